@@ -1,11 +1,14 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "MessageBoxPromptService.h"
+#include "Program.h"
+#include "SettingsFile.h"
+#include "WorkDirectory.h"
+#include "ZantrelApplication.h"
 
 int main(int argc, char* argv[]) {
-    QApplication application(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle("Zantrel");
-    window.resize(800, 494);
-    window.show();
-    return application.exec();
+    using namespace zantrel::app;
+    ZantrelApplication application(argc, argv);
+    MessageBoxPromptService prompts;
+    ProgramEnvironment environment{QApplication::applicationDirPath().toStdString(),
+                                   applicationDataFolder(), SettingsFile::defaultPerUserDir()};
+    return runProgram(application, prompts, environment);
 }

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "PromptService.h"
+
+namespace zantrel::app {
+
+// Prompts as QMessageBox dialogs.
+class MessageBoxPromptService : public PromptService {
+  public:
+    PromptAnswer show(PromptIcon icon, const std::string& title, const std::string& text,
+                      PromptButtons buttons) override;
+};
+
+}  // namespace zantrel::app
