@@ -9,6 +9,8 @@ namespace zantrel::app {
 NumberBox::NumberBox(int minimum, int maximum, int maxLength, QWidget* parent)
     : QAbstractSpinBox(parent), minimum_(minimum), maximum_(maximum), maxLength_(maxLength) {
     lineEdit()->setMaxLength(maxLength);
+    // Room for the longest number plus the arrows.
+    setMinimumWidth(fontMetrics().horizontalAdvance(QString(maxLength + 1, '0')) + 28);
     setValue(minimum);
 }
 
