@@ -30,6 +30,8 @@ ScriptRunner::ScriptRunner(std::ostream& out, std::ostream& err, Sleeper sleeper
     : out_(out), err_(err), sleeper_(std::move(sleeper)) {}
 
 int ScriptRunner::run(std::string_view scriptText) {
+    echoOn_ = true;
+    exitCode_ = 0;
     if (scriptText.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark) {
         scriptText.remove_prefix(kUtf8ByteOrderMark.size());
     }
