@@ -22,7 +22,8 @@ class ScriptRunner {
   public:
     ScriptRunner(std::ostream& out, std::ostream& err, Sleeper sleeper);
 
-    // Runs the script text from a fresh state (echo on); returns the exit code of the last program run (0 when none ran).
+    // Runs the script text from a fresh state (echo on); returns the exit code of the last program
+    // run (0 when none ran).
     int run(std::string_view scriptText);
 
     // Reads and runs the script file. Throws PlatformError naming the path when it cannot be
