@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "DateTimeTypes.h"
+
+namespace zantrel::scheduler {
+
+// Duration text of the scheduler: "P%dDT%dH%dM" from a day on, "PT%dH%dM" from an hour on,
+// else "PT%dM" (0 gives "PT0M").
+std::string MinutesToDuration(unsigned minutes);
+
+// Minutes of a duration text: days before "D" in the part before "T", hours and minutes
+// before "H" and "M" after it (the whole text when there is no "T"); seconds, weeks, months
+// and years count nothing. Sums past the range saturate instead of wrapping.
+std::int64_t DurationToMinutes(std::string_view duration);
+
+// Date-time of a scheduler text "yyyy-mm-ddThh:mm:ss" (pieces cut at fixed positions; what
+// follows the seconds is ignored). The empty text gives 0. Throws EConvertError naming the
+// text when the pieces are not a valid date and time.
+TDateTime ParseVistaDateTime(std::string_view text);
+
+// Date-time of the record's fields, unchecked; months after the 12th add no days.
+TDateTime SystemTimeToDate(const SYSTEMTIME& time);
+
+}  // namespace zantrel::scheduler
