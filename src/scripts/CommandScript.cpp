@@ -120,9 +120,11 @@ std::string copySwitches(const TaskText& copy, const std::string& logPath) {
     return switches;
 }
 
-void appendPart(std::string& arguments, const std::string& part) {
+// Switch parts are gathered with a blank before each switch; parts are joined by one blank.
+void appendPart(std::string& arguments, std::string_view part) {
+    part = options::trimBlanks(part);
     if (!part.empty()) {
-        arguments = std::string(options::trimBlanks(arguments + " " + part));
+        arguments = std::string(options::trimBlanks(arguments + " " + std::string(part)));
     }
 }
 
