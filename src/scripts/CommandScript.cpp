@@ -1,6 +1,5 @@
 #include "CommandScript.h"
 
-#include <algorithm>
 #include <optional>
 #include <string_view>
 
@@ -18,11 +17,6 @@ namespace {
 using options::contains;
 using options::TaskText;
 
-bool containsAny(std::string_view line, std::initializer_list<std::string_view> keywords) {
-    return std::any_of(keywords.begin(), keywords.end(),
-                       [line](std::string_view keyword) { return contains(line, keyword); });
-}
-
 std::optional<std::string_view> firstContained(std::string_view line,
                                                std::initializer_list<std::string_view> keywords) {
     for (std::string_view keyword : keywords) {
@@ -31,6 +25,10 @@ std::optional<std::string_view> firstContained(std::string_view line,
         }
     }
     return std::nullopt;
+}
+
+bool containsAny(std::string_view line, std::initializer_list<std::string_view> keywords) {
+    return firstContained(line, keywords).has_value();
 }
 
 std::string quoted(std::string_view text) {
