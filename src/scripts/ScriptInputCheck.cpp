@@ -31,8 +31,9 @@ void checkLine(const TaskScriptInputs& inputs, const std::string& what, std::str
     }
 }
 
-// Quoted on the engine command line, where a double quote cannot be escaped.
-void checkQuoted(const TaskScriptInputs& inputs, const std::string& what, std::string_view value) {
+// Part of a quoted string on the engine command line, where a double quote cannot be escaped.
+void checkInsideQuotes(const TaskScriptInputs& inputs, const std::string& what,
+                       std::string_view value) {
     checkLine(inputs, what, value);
     if (value.find('"') != std::string_view::npos) {
         refuse(inputs, what, value,
@@ -40,10 +41,20 @@ void checkQuoted(const TaskScriptInputs& inputs, const std::string& what, std::s
     }
 }
 
+// A whole quoted argument: a final backslash would also escape its closing quote.
+void checkQuotedArgument(const TaskScriptInputs& inputs, const std::string& what,
+                         std::string_view value) {
+    checkInsideQuotes(inputs, what, value);
+    if (value.ends_with('\\')) {
+        refuse(inputs, what, value,
+               "ends in a backslash, which would escape its closing quote for the copy engine");
+    }
+}
+
 void checkEntries(const TaskScriptInputs& inputs, const std::string& what,
                   const std::vector<std::string>& entries) {
     for (const auto& entry : entries) {
-        checkQuoted(inputs, what, entry);
+        checkQuotedArgument(inputs, what, entry);
     }
 }
 
@@ -55,11 +66,11 @@ void checkScriptInputs(const TaskScriptInputs& inputs, const options::TaskTexts&
         throw PlatformError(ErrorCode::InvalidArgument,
                             "Invalid task name \"" + name + "\": it names the task's files");
     }
-    checkQuoted(inputs, "Task name", name);
-    checkQuoted(inputs, "Work directory", inputs.workDirectory);
-    checkQuoted(inputs, "Program directory", inputs.programDirectory);
-    checkQuoted(inputs, "Source directory", inputs.sourceDirectory);
-    checkQuoted(inputs, "Destination directory", inputs.destinationDirectory);
+    checkInsideQuotes(inputs, "Task name", name);
+    checkInsideQuotes(inputs, "Work directory", inputs.workDirectory);
+    checkInsideQuotes(inputs, "Program directory", inputs.programDirectory);
+    checkQuotedArgument(inputs, "Source directory", inputs.sourceDirectory);
+    checkQuotedArgument(inputs, "Destination directory", inputs.destinationDirectory);
     for (const options::TaskText* text :
          {&texts.mmoIncludeOptions, &texts.mmoExcludeOptions, &texts.mmoCopyOptions}) {
         for (const auto& line : text->lines) {

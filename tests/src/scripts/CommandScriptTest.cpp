@@ -37,11 +37,11 @@ TEST_F(CommandScriptTest, NewTaskArgumentsAreDirectoriesThenCopySwitches) {
 }
 
 TEST_F(CommandScriptTest, ListsAndSwitchesAreSeparatePartsInFixedOrder) {
-    EXPECT_EQ(argumentsFor({"/IS", "::IF_BEGIN", "/IF", "a b", "x\\", "::IF_END", "/A", "/IA:RH"},
+    EXPECT_EQ(argumentsFor({"/IS", "::IF_BEGIN", "/IF", "a b", "x/", "::IF_END", "/A", "/IA:RH"},
                            {"/XJ", "::XD_BEGIN", "/XD", "d", "::XD_END", "/XO", "::XF_BEGING",
                             "/XF", "*.tmp", "::XF_END", "/MAXAGE:20240101", "/XA:H"},
                            {"::Copy Options"}),
-              "\"/home/ana/Documents\" \"/media/backup/Documents\" /IF \"a b\" \"x\\\" /IS /A "
+              "\"/home/ana/Documents\" \"/media/backup/Documents\" /IF \"a b\" \"x/\" /IS /A "
               "/IA:RH /XF \"*.tmp\" /XJ /XO /MAXAGE:20240101 /XA:H /XD \"d\"");
 }
 

@@ -157,6 +157,11 @@ TEST_F(JobFileTest, InputsThatWouldChangeAPathOrTheEngineCommandAreRefusedBefore
              t.mmoExcludeOptions = TaskText{"::XD_BEGIN", "/XD", "x\" /MIR \"y", "::XD_END"};
          },
          "Exclude-directories entry"},
+        {"final backslash in an exclude-files entry",
+         [](TaskScriptInputs&, TaskTexts& t) {
+             t.mmoExcludeOptions = TaskText{"::XF_BEGING", "/XF", "a\\", " /MIR ", "::XF_END"};
+         },
+         "Exclude-files entry \"a\\\" of task \"Nightly\" ends in a backslash"},
         {"line break in an include entry",
          [](TaskScriptInputs&, TaskTexts& t) {
              t.mmoIncludeOptions = TaskText{"::IF_BEGIN", "/IF", "a\r\nb", "::IF_END"};
