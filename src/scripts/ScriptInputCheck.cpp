@@ -64,7 +64,9 @@ void checkScriptInputs(const TaskScriptInputs& inputs, const options::TaskTexts&
     const std::string& name = inputs.taskName;
     if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
         throw PlatformError(ErrorCode::InvalidArgument,
-                            "Invalid task name \"" + name + "\": it names the task's files");
+                            "Invalid task name \"" + name +
+                                "\": it names the task's files, so it must not be empty, "
+                                "\".\" or \"..\", nor contain \"/\"");
     }
     checkInsideQuotes(inputs, "Task name", name);
     checkInsideQuotes(inputs, "Work directory", inputs.workDirectory);
