@@ -1,0 +1,256 @@
+#include "OptionTextReader.h"
+
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "TaskOptionSet.h"
+#include "TaskTexts.h"
+#include "TextMatching.h"
+
+// Malformed values (left open by the grammar, which expects what SaveOptions writes): a
+// number that does not parse leaves its field at the value it had (the cleared value, since
+// LoadOptions runs after UncheckOptions) while the switch's flag still turns on; a date
+// option value above 1899 that is not eight digits of an existing day selects the date
+// choice and keeps the date field as it was.
+
+namespace zantrel::options {
+namespace {
+
+// Where a marker-delimited list lies: `begin` is the first entry line (two below the start
+// marker), `end` the end marker's line.
+struct BlockBounds {
+    std::optional<size_t> begin;
+    std::optional<size_t> end;
+};
+
+enum class MissingBegin { StartsAtTop, LeavesEmpty };
+
+struct ReadPass {
+    TaskOptionSet& set;
+    size_t line = 0;
+    BlockBounds includeBlock = {};
+    BlockBounds excludeFilesBlock = {};
+    BlockBounds excludeDirectoriesBlock = {};
+};
+
+enum class Match { Contains, Is, ContainsTwoCharactersTrimmed };
+
+// One keyword test: a flag to turn on, or an action taking the switch's value.
+struct Rule {
+    Match match;
+    std::string_view keyword;
+    bool TaskOptionSet::*flag = nullptr;
+    void (*apply)(ReadPass&, std::string_view value) = nullptr;
+};
+
+bool matches(const Rule& rule, std::string_view line) {
+    switch (rule.match) {
+        case Match::Is:
+            return line == rule.keyword;
+        case Match::ContainsTwoCharactersTrimmed:
+            return contains(line, rule.keyword) && trimBlanks(line).size() == 2;
+        case Match::Contains:
+            break;
+    }
+    return contains(line, rule.keyword);
+}
+
+// Tries the rules on each line in order; the first rule that matches decides.
+void runPass(const std::vector<std::string>& lines, std::span<const Rule> rules, ReadPass& pass,
+             bool trimEachLine) {
+    for (pass.line = 0; pass.line < lines.size(); ++pass.line) {
+        std::string_view line = lines[pass.line];
+        if (trimEachLine) {
+            line = withoutLogPath(trimBlanks(line));
+        }
+        for (const Rule& rule : rules) {
+            if (!matches(rule, line)) {
+                continue;
+            }
+            if (rule.flag != nullptr) {
+                pass.set.*rule.flag = true;
+            } else {
+                rule.apply(pass, valueAfter(line, rule.keyword));
+            }
+            break;
+        }
+    }
+}
+
+std::vector<std::string> blockEntries(const std::vector<std::string>& lines,
+                                      const BlockBounds& bounds, MissingBegin missingBegin) {
+    std::vector<std::string> entries;
+    if (!bounds.end || (!bounds.begin && missingBegin == MissingBegin::LeavesEmpty)) {
+        return entries;
+    }
+    size_t end = std::min(*bounds.end, lines.size());
+    for (size_t i = bounds.begin.value_or(0); i < end; ++i) {
+        entries.push_back(lines[i]);
+    }
+    return entries;
+}
+
+void readNumber(NumberOption& option, std::string_view value) {
+    option.on = true;
+    option.number.readFrom(value);
+}
+
+void readAge(AgeOption& option, std::string_view value) {
+    option.on = true;
+    long long number = 0;
+    if (!parseDecimal(value, number)) {
+        return;
+    }
+    if (number > kDayCountRange.maximum) {
+        option.choice = AgeChoice::Date;
+        if (auto date = CalendarDate::fromYyyymmdd(value)) {
+            option.date = *date;
+        }
+    } else {
+        option.choice = AgeChoice::Days;
+        option.days.readFrom(value);
+    }
+}
+
+void selectCustomCopy(ReadPass& pass, Subdirectories subdirectories) {
+    pass.set.copyType = CopyType::CustomCopy;
+    pass.set.subdirectories = subdirectories;
+}
+
+using S = TaskOptionSet;
+using P = ReadPass;
+using V = std::string_view;
+
+const Rule kIncludeRules[] = {
+    {Match::Is, "::IF_BEGIN", nullptr, [](P& p, V) { p.includeBlock.begin = p.line + 2; }},
+    {Match::Is, "::IF_END", nullptr, [](P& p, V) { p.includeBlock.end = p.line; }},
+    {Match::Contains, "/IS", &S::includeSame},
+    {Match::Contains, "/IT", &S::includeTweaked},
+    {Match::ContainsTwoCharactersTrimmed, "/A", &S::archiveOnly},
+    {Match::ContainsTwoCharactersTrimmed, "/M", &S::resetArchive},
+    {Match::Contains, "/IA:", nullptr, [](P& p, V v) { p.set.includeAttributes.assignFrom(v); }},
+};
+
+const Rule kExcludeRules[] = {
+    {Match::Contains, "::XF_BEGING", nullptr,
+     [](P& p, V) { p.excludeFilesBlock.begin = p.line + 2; }},
+    {Match::Contains, "::XF_END", nullptr, [](P& p, V) { p.excludeFilesBlock.end = p.line; }},
+    {Match::Contains, "/XC", &S::excludeChanged},
+    {Match::Contains, "/XN", &S::excludeNewer},
+    {Match::Contains, "/XO", &S::excludeOlder},
+    {Match::Contains, "/XX", &S::excludeExtra},
+    {Match::Contains, "/XL", &S::excludeLonely},
+    {Match::Contains, "/XA:", nullptr, [](P& p, V v) { p.set.excludeAttributes.assignFrom(v); }},
+    {Match::Contains, "/MAX:", nullptr, [](P& p, V v) { readNumber(p.set.maxSize, v); }},
+    {Match::Contains, "/MIN:", nullptr, [](P& p, V v) { readNumber(p.set.minSize, v); }},
+    {Match::Contains, "/MAXAGE:", nullptr, [](P& p, V v) { readAge(p.set.maxAge, v); }},
+    {Match::Contains, "/MINAGE:", nullptr, [](P& p, V v) { readAge(p.set.minAge, v); }},
+    {Match::Contains, "/MAXLAD:", nullptr, [](P& p, V v) { readAge(p.set.maxLastAccess, v); }},
+    {Match::Contains, "/MINLAD:", nullptr, [](P& p, V v) { readAge(p.set.minLastAccess, v); }},
+    {Match::Contains, "::XD_BEGIN", nullptr,
+     [](P& p, V) { p.excludeDirectoriesBlock.begin = p.line + 2; }},
+    {Match::Contains, "::XD_END", nullptr, [](P& p, V) { p.excludeDirectoriesBlock.end = p.line; }},
+    {Match::Contains, "/XJ", &S::excludeJunctions},
+};
+
+const Rule kCopyRules[] = {
+    {Match::Contains, "/MIR", nullptr, [](P& p, V) { p.set.copyType = CopyType::Mirror; }},
+    {Match::Contains, "/S", nullptr,
+     [](P& p, V) { selectCustomCopy(p, Subdirectories::ExcludingEmpty); }},
+    {Match::Is, "/E", nullptr,
+     [](P& p, V) { selectCustomCopy(p, Subdirectories::IncludingEmpty); }},
+    {Match::Contains, "/PURGE", nullptr,
+     [](P& p, V) {
+         p.set.copyType = CopyType::CustomCopy;
+         p.set.purge = true;
+     }},
+    {Match::Contains, "/LEV:", nullptr, [](P& p, V v) { readNumber(p.set.levels, v); }},
+    {Match::Is, "/Z", &S::restartable},
+    {Match::Contains, "/B", &S::backup},
+    {Match::Contains, "/ZB", nullptr,
+     [](P& p, V) {
+         p.set.restartable = false;
+         p.set.restartableWithBackup = true;
+     }},
+    {Match::Contains, "/COPY:", nullptr, [](P& p, V v) { p.set.copyFlags.assignFrom(v); }},
+    {Match::Is, "/MOV", &S::moveFiles},
+    {Match::Contains, "/MOVE", &S::moveFilesAndDirectories},
+    {Match::Contains, "/A+:", nullptr, [](P& p, V v) { p.set.setAttributes.assignFrom(v); }},
+    {Match::Contains, "/A-:", nullptr, [](P& p, V v) { p.set.clearAttributes.assignFrom(v); }},
+    {Match::Contains, "/256", &S::noLongPaths},
+    {Match::Is, "/FAT", &S::fatNames},
+    {Match::Is, "/FFT", &S::fatTimes},
+    {Match::Contains, "/MON:", nullptr, [](P& p, V v) { readNumber(p.set.monitorChanges, v); }},
+    {Match::Contains, "/MOT:", nullptr, [](P& p, V v) { readNumber(p.set.monitorMinutes, v); }},
+    {Match::Contains, "/RH:", nullptr,
+     [](P& p, V v) {
+         p.set.runHours.on = true;
+         p.set.runHours.text = std::string(v);
+     }},
+    // Per-file checks only make sense within run hours: /PF brings the run-hours flag with it.
+    {Match::Contains, "/PF", nullptr,
+     [](P& p, V) {
+         p.set.perFileRunHours = true;
+         p.set.runHours.on = true;
+     }},
+    {Match::Contains, "/IPG:", nullptr, [](P& p, V v) { readNumber(p.set.interPacketGap, v); }},
+    {Match::Contains, "/R:", nullptr, [](P& p, V v) { p.set.retries.readFrom(v); }},
+    {Match::Contains, "/W:", nullptr, [](P& p, V v) { p.set.wait.readFrom(v); }},
+    {Match::Contains, "/TBD", &S::waitForShares},
+    {Match::Contains, "/LOG+:", nullptr, [](P& p, V) { p.set.log = LogMode::Append; }},
+    {Match::Contains, "/LOG:", nullptr, [](P& p, V) { p.set.log = LogMode::Overwrite; }},
+    {Match::Contains, "/TEE", &S::tee},
+    {Match::Is, "/X", &S::reportExtra},
+    {Match::Contains, "/V", &S::verbose},
+    {Match::Contains, "/TS", &S::sourceTimestamps},
+    {Match::Contains, "/NS", &S::noSizes},
+    {Match::Contains, "/NC", &S::noClasses},
+    {Match::Contains, "/NFL", &S::noFileNames},
+    {Match::Contains, "/NDL", &S::noDirectoryNames},
+    {Match::Contains, "/FP", &S::fullPaths},
+    {Match::Contains, "/NP", &S::noProgress},
+    {Match::Contains, "/ETA", &S::estimatedTime},
+    {Match::Contains, "/NJH", &S::noJobHeader},
+    {Match::Contains, "/NJS", &S::noJobSummary},
+};
+
+void readInclude(ReadPass& pass, const TaskText& text) {
+    runPass(text.lines, kIncludeRules, pass, false);
+    // A missing start marker counts as line 0; a missing end marker appends nothing.
+    auto entries = blockEntries(text.lines, pass.includeBlock, MissingBegin::StartsAtTop);
+    pass.set.includeFiles.insert(pass.set.includeFiles.end(), entries.begin(), entries.end());
+}
+
+void readExclude(ReadPass& pass, const TaskText& text) {
+    runPass(text.lines, kExcludeRules, pass, false);
+    // The exclude-files list needs both markers (an end marker alone selects nothing, as the
+    // grammar gives no start for it); for directories a missing start counts as line 0.
+    pass.set.excludeFiles =
+        blockEntries(text.lines, pass.excludeFilesBlock, MissingBegin::LeavesEmpty);
+    pass.set.excludeDirectories =
+        blockEntries(text.lines, pass.excludeDirectoriesBlock, MissingBegin::StartsAtTop);
+}
+
+}  // namespace
+
+void LoadOptions(TaskOptionSet& set, TaskTexts& texts) {
+    for (TaskText* text :
+         {&texts.mmoIncludeOptions, &texts.mmoExcludeOptions, &texts.mmoCopyOptions}) {
+        *text = text->trimmed();
+    }
+    ReadPass pass{set};
+    readInclude(pass, texts.mmoIncludeOptions);
+    readExclude(pass, texts.mmoExcludeOptions);
+    runPass(texts.mmoCopyOptions.lines, kCopyRules, pass, true);
+}
+
+OptionLists readOptionLists(const TaskText& include, const TaskText& exclude) {
+    TaskOptionSet scratch;
+    ReadPass pass{scratch};
+    readInclude(pass, include);
+    readExclude(pass, exclude);
+    return {scratch.includeFiles, scratch.excludeFiles, scratch.excludeDirectories};
+}
+
+}  // namespace zantrel::options

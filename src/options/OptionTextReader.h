@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zantrel::options {
+
+struct TaskOptionSet;
+struct TaskText;
+struct TaskTexts;
+
+// Reads the include, exclude and copy texts of `texts` into `set`, after rewriting each of
+// them in trimmed form. It only turns entries on and makes choices (see the option grammar),
+// so it runs after UncheckOptions. Never throws for any text.
+void LoadOptions(TaskOptionSet& set, TaskTexts& texts);
+
+// The three name lists as LoadOptions selects them from (untrimmed) include and exclude texts.
+struct OptionLists {
+    std::vector<std::string> includeFiles;
+    std::vector<std::string> excludeFiles;
+    std::vector<std::string> excludeDirectories;
+};
+OptionLists readOptionLists(const TaskText& include, const TaskText& exclude);
+
+}  // namespace zantrel::options
