@@ -121,7 +121,9 @@ JobData decodeJobFile(std::string_view bytes, const std::string& path) {
     if (version != formatVersion) {
         in.fail("unknown format " + std::to_string(version));
     }
-    in.number<std::uint16_t>("the header");
+    if (in.number<std::uint16_t>("the header") != 0) {
+        in.fail("unknown header flags");
+    }
     JobData job;
     job.flags = in.number<std::uint32_t>("the flags");
     job.priority = in.number<std::uint32_t>("the priority");
