@@ -115,6 +115,11 @@ void RegisteredTask::run(const std::string& parameters) const {
     store_->runner().run(stateKey(), parameters);
 }
 
+void RegisteredTask::queryWorkItem() const {
+    throw PlatformError(ErrorCode::NoInterface, "No such interface supported: the task \"" +
+                                                    path() + "\" is no generation 1.0 work item");
+}
+
 void RegisteredTask::stop() const {
     store_->runner().terminate(stateKey());
 }

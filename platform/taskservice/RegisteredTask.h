@@ -49,6 +49,10 @@ class RegisteredTask {
     void run(const std::string& parameters = "") const;
     void stop() const;
 
+    // A registered task is no work item: asking it for the generation-1.0 side (flag word,
+    // Terminate, work item data, property pages) throws PlatformError NoInterface.
+    [[noreturn]] void queryWorkItem() const;
+
     // The key of its run-time state (TaskStore::readState / writeState).
     std::string stateKey() const;
 

@@ -63,22 +63,4 @@ void ActionCollection::remove(int index) {
     items_.erase(items_.begin() + (index - 1));
 }
 
-void Trigger::requireType(TriggerType wanted) const {
-    if (type != wanted) {
-        throw PlatformError(ErrorCode::NoInterface,
-                            "No such interface supported: trigger of type " +
-                                std::to_string(static_cast<int>(type)) + " is not of type " +
-                                std::to_string(static_cast<int>(wanted)));
-    }
-}
-
-void Action::requireType(ActionType wanted) const {
-    if (type != wanted) {
-        throw PlatformError(ErrorCode::NoInterface, "No such interface supported: action of type " +
-                                                        std::to_string(static_cast<int>(type)) +
-                                                        " is not of type " +
-                                                        std::to_string(static_cast<int>(wanted)));
-    }
-}
-
 }  // namespace zantrel::taskservice
