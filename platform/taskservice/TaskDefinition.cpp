@@ -30,6 +30,11 @@ const Trigger& TriggerCollection::item(int index) const {
 }
 
 Trigger& TriggerCollection::create(TriggerType type) {
+    if (static_cast<int>(type) < 0 || static_cast<int>(type) > 11 || static_cast<int>(type) == 10) {
+        throw PlatformError(
+            ErrorCode::InvalidArgument,
+            "Trigger type " + std::to_string(static_cast<int>(type)) + " is not supported");
+    }
     Trigger trigger;
     trigger.type = type;
     items_.push_back(trigger);
@@ -52,6 +57,11 @@ const Action& ActionCollection::item(int index) const {
 }
 
 Action& ActionCollection::create(ActionType type) {
+    int number = static_cast<int>(type);
+    if (number != 0 && number != 5 && number != 6 && number != 7) {
+        throw PlatformError(ErrorCode::InvalidArgument,
+                            "Action type " + std::to_string(number) + " is not supported");
+    }
     Action action;
     action.type = type;
     items_.push_back(action);

@@ -47,6 +47,7 @@ void addMonths(pugi::xml_node parent, std::int16_t mask) {
 void writeRegistrationInfo(pugi::xml_node task, const RegistrationInfo& info) {
     auto node = task.append_child("RegistrationInfo");
     addTextIfSet(node, "URI", info.uri);
+    addTextIfSet(node, "SecurityDescriptor", info.securityDescriptor);
     addTextIfSet(node, "Source", info.source);
     addTextIfSet(node, "Date", info.date);
     addTextIfSet(node, "Author", info.author);
@@ -187,6 +188,12 @@ void writeSettings(pugi::xml_node task, const TaskSettings& settings) {
     addTextIfSet(node, "ExecutionTimeLimit", settings.executionTimeLimit);
     addTextIfSet(node, "DeleteExpiredTaskAfter", settings.deleteExpiredTaskAfter);
     addNumber(node, "Priority", settings.priority);
+    if (settings.useUnifiedSchedulingEngine) {
+        addBool(node, "UseUnifiedSchedulingEngine", *settings.useUnifiedSchedulingEngine);
+    }
+    if (settings.disallowStartOnRemoteAppSession) {
+        addBool(node, "DisallowStartOnRemoteAppSession", *settings.disallowStartOnRemoteAppSession);
+    }
 }
 
 void writeAction(pugi::xml_node actions, const Action& action) {

@@ -64,6 +64,17 @@ TEST(TaskXmlTest, MissingElementsTakeTheSchemaDefaults) {
     EXPECT_EQ(read, expected);
 }
 
+TEST(TaskXmlTest, CollectionsRefuseNumbersThatAreNoKind) {
+    TaskDefinition d;
+    EXPECT_THROW(d.actions.create(static_cast<ActionType>(3)), PlatformError);
+    EXPECT_THROW(d.triggers.create(static_cast<TriggerType>(12)), PlatformError);
+    EXPECT_EQ(d.actions.count() + d.triggers.count(), 0);
+    d.actions.create(ActionType::ShowMessage);
+    EXPECT_THROW(d.actions.remove(2), PlatformError);
+    d.actions.remove(1);
+    EXPECT_EQ(d.actions.count(), 0);
+}
+
 TEST(TaskXmlTest, ReadsUtf16WithByteOrderMark) {
     std::string utf8 =
         "<?xml version=\"1.0\" encoding=\"UTF-16\"?><Task><Actions><Exec><Command>/bin/true"
