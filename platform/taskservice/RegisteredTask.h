@@ -31,7 +31,7 @@ class RegisteredTask {
     // Disabled when the definition is, else from the recorded run-time state.
     TaskState state() const;
     bool enabled() const { return definition_.settings.enabled; }
-    // Writes the definition back with Enabled changed.
+    // Changes Enabled in the stored definition (as it is now) and takes that definition.
     void setEnabled(bool enabled);
 
     // In the store's time zone; nullopt when the task never ran.

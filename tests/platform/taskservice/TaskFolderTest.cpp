@@ -279,8 +279,12 @@ TEST_F(TaskFolderTest, RunTimeStateComesFromTheStateFilesAndRunGoesToTheRunner) 
     EXPECT_EQ(runner_->runs, (std::vector<std::string>{"\\T|param"}));
     EXPECT_EQ(runner_->terminations, (std::vector<std::string>{"\\T"}));
 
+    // Another writer updates the task; disabling through the older copy keeps that update.
+    root_->registerTaskDefinition("T", minimalDefinition("/bin/newer"),
+                                  registration::CreateOrUpdate);
     task.setEnabled(false);
     EXPECT_EQ(root_->getTask("T").state(), TaskState::Disabled);
+    EXPECT_EQ(root_->getTask("T").definition().actions.item(1).path, "/bin/newer");
     EXPECT_FALSE(root_->getTask("T").nextRunTime());
     root_->deleteTask("T");
     EXPECT_EQ(store_->readState("\\T"), RunState{});
