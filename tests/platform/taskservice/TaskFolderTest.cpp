@@ -223,7 +223,17 @@ TEST_F(TaskFolderTest, LinksForeignAndWorldWritableFilesAreRefused) {
               }).code(),
               codeOf(ErrorCode::AccessDenied));
     EXPECT_TRUE(fs::is_symlink(tasksDir() / "Link.xml"));
-    EXPECT_EQ(root_->getTasks(0).skipped().size(), 2u);
+    fs::create_directory(dir_ / "elsewhere");
+    fs::create_directory_symlink(dir_ / "elsewhere", tasksDir() / "Linked");
+    EXPECT_EQ(errorOf([&] { root_->getTask("\\Linked\\T"); }).code(),
+              codeOf(ErrorCode::AccessDenied));
+    EXPECT_EQ(errorOf([&] {
+                  root_->registerTaskDefinition("\\Linked\\T", minimalDefinition(),
+                                                registration::Create);
+              }).code(),
+              codeOf(ErrorCode::AccessDenied));
+    EXPECT_TRUE(fs::is_empty(dir_ / "elsewhere"));
+    EXPECT_EQ(root_->getTasks(0).skipped().size(), 3u);  // both files and the linked folder
 
     if (::geteuid() == 0) {
         root_->registerTaskDefinition("Foreign", minimalDefinition(), registration::Create);
