@@ -300,6 +300,17 @@ TEST_F(TaskFolderTest, RunTimeStateComesFromTheStateFilesAndRunGoesToTheRunner) 
     EXPECT_EQ(store_->readState("\\T"), RunState{});
 }
 
+TEST_F(TaskFolderTest, LongNamesInDeepFoldersKeepTheirState) {
+    const std::string longName(150, 'n');
+    TaskFolder deep = root_->createFolder(longName + "\\" + longName);
+    RegisteredTask task =
+        deep.registerTaskDefinition(longName, minimalDefinition(), registration::Create);
+    RunState state;
+    state.lastResult = 7;
+    store_->writeState(task.stateKey(), state);
+    EXPECT_EQ(deep.getTask(longName).lastTaskResult(), 7u);
+}
+
 TEST_F(TaskFolderTest, ServiceServesOnlyThisComputer) {
     TaskService fresh(store_);
     EXPECT_EQ(errorOf([&] { fresh.getFolder("\\"); }).code(), 0x800704E3u);
