@@ -99,9 +99,9 @@ std::string TTaskScheduler::TargetComputer() const {
 
 void TTaskScheduler::SetTargetComputer(const std::string& computer) {
     if (RunningVistaOrLater()) {
+        // Only Open makes the service object, after making sure the service runs.
         if (!service2_) {
-            // Connect needs a service object; Open makes one.
-            service2_ = std::make_unique<taskservice::TaskService>(store_);
+            serviceNotRunning();
         }
         service2_->connect(computer);
         return;

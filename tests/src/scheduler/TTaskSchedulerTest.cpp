@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "AtomicFile.h"
 #include "PlatformError.h"
 #include "SchedulerErrors.h"
 #include "SchedulerFixture.h"
@@ -80,6 +81,7 @@ TEST_F(SchedulerTest, OpenStartsTheServiceOrFailsWithTheFixedText) {
     EXPECT_FALSE(scheduler.Active());
     EXPECT_THROW(scheduler.Refresh(), ESchedulerError);
     EXPECT_THROW(scheduler.TargetComputer(), ESchedulerError);
+    EXPECT_THROW(scheduler.SetTargetComputer(""), ESchedulerError);
     EXPECT_THROW(scheduler.FolderExists("\\"), ESchedulerError);
 }
 
@@ -234,6 +236,14 @@ TEST_F(SchedulerTest, FoldersExistOnlyUnderGenerationTwo) {
     EXPECT_TRUE(scheduler.VistaRootFolders().empty());
     EXPECT_FALSE(scheduler.FolderExists("\\Zantrel"));
     scheduler.DeleteFolder("\\Zantrel");
+}
+
+TEST_F(SchedulerTest, Generation1RefreshSkipsAWorkItemThatCannotBeRead) {
+    TTaskScheduler& scheduler = open(Generation::One);
+    storeTask("Good");
+    platform::writeFileAtomically(store_->jobFile("Broken"), "not a job file", 0600);
+    scheduler.Refresh();
+    EXPECT_EQ(keys(scheduler), std::vector<std::string>{"Good.job"});
 }
 
 TEST_F(SchedulerTest, HiddenTasksAreListedOnlyWhenAsked) {
