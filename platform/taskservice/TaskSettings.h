@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace zantrel::taskservice {
@@ -32,10 +33,13 @@ struct TaskSettings {
     std::string executionTimeLimit = "PT72H";  // "PT0S": no limit
     std::string restartInterval;               // empty: no restart on failure
     int restartCount = 0;
-    std::string deleteExpiredTaskAfter;        // empty: never
+    std::string deleteExpiredTaskAfter;  // empty: never
     InstancesPolicy multipleInstances = InstancesPolicy::IgnoreNew;
     int priority = 7;
     IdleSettings idleSettings;
+    // Later schema versions' switches; written only when set.
+    std::optional<bool> useUnifiedSchedulingEngine;
+    std::optional<bool> disallowStartOnRemoteAppSession;
 
     friend bool operator==(const TaskSettings&, const TaskSettings&) = default;
 };
