@@ -68,11 +68,6 @@ int toInteger(const std::string& text) {
     return value;
 }
 
-bool isKnownActionType(int type) {
-    return type == kActionProgram || type == kActionComHandler || type == kActionEmail ||
-           type == kActionMessage;
-}
-
 }  // namespace
 
 TTaskItem::TTaskItem(TTaskScheduler& owner, std::string key,
@@ -113,8 +108,7 @@ taskservice::WorkItem& TTaskItem::RequireWorkItem() {
         return *workItem_;
     }
     if (registered_) {
-        throw PlatformError(ErrorCode::NoInterface,
-                            "Task \"" + Name() + "\" is no work item of the older scheduler");
+        registered_->queryWorkItem();
     }
     notActivated();
 }
@@ -124,8 +118,7 @@ const taskservice::RegisteredTask& TTaskItem::requireRegisteredTask() {
         return *registered_;
     }
     if (workItem_) {
-        throw PlatformError(ErrorCode::NoInterface,
-                            "Task \"" + Name() + "\" is no registered task");
+        workItem_->queryRegisteredTask();
     }
     notActivated();
 }
@@ -607,13 +600,7 @@ void TTaskItem::InsertAction(int type) {
     if (!RunningVistaOrLater()) {
         return;
     }
-    taskservice::TaskDefinition& definition = RequireDefinition();
-    if (!isKnownActionType(type)) {
-        throw PlatformError(
-            ErrorCode::InvalidArgument,
-            "Task \"" + Name() + "\": the scheduler has no action type " + std::to_string(type));
-    }
-    definition.actions.create(static_cast<ActionType>(type));
+    RequireDefinition().actions.create(static_cast<ActionType>(type));
 }
 
 void TTaskItem::RemoveAction(int index) {

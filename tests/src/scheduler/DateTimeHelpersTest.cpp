@@ -112,10 +112,10 @@ TEST(DateTimeHelpersTest, DecodeAndEncodeAreInverse) {
     struct Case {
         int year, month, day, hour, minute, second;
     };
-    for (const Case& c : {Case{1899, 12, 30, 0, 0, 0}, Case{2000, 1, 1, 0, 0, 0},
-                          Case{2011, 3, 3, 9, 7, 0}, Case{2024, 2, 29, 23, 59, 59},
-                          Case{1899, 12, 29, 6, 0, 0}, Case{1, 1, 1, 12, 0, 0},
-                          Case{9999, 12, 31, 0, 0, 1}}) {
+    for (const Case& c :
+         {Case{1899, 12, 30, 0, 0, 0}, Case{2000, 1, 1, 0, 0, 0}, Case{2011, 3, 3, 9, 7, 0},
+          Case{2024, 2, 29, 23, 59, 59}, Case{1899, 12, 29, 6, 0, 0}, Case{1, 1, 1, 12, 0, 0},
+          Case{9999, 12, 31, 0, 0, 1}}) {
         TDateTime date = 0;
         TDateTime time = 0;
         ASSERT_TRUE(TryEncodeDate(c.year, c.month, c.day, date));

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@
 namespace zantrel::scheduler::testing {
 
 enum class Generation { One, Two };
+
+inline void PrintTo(Generation generation, std::ostream* out) {
+    *out << (generation == Generation::One ? "generation 1.0" : "generation 2.0");
+}
 
 inline std::string generationName(const ::testing::TestParamInfo<Generation>& info) {
     return info.param == Generation::One ? "Generation1" : "Generation2";

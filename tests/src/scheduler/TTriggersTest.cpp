@@ -240,7 +240,7 @@ TEST_F(SchedulerTest, Generation2AsStringForEveryType) {
             static_cast<taskservice::SessionStateChange>(change);
     }
     add(VistaType::Event);
-    add(static_cast<VistaType>(12));
+    add(VistaType::Time).type = static_cast<VistaType>(12);  // a kind of a later scheduler
     add(VistaType::Time).startBoundary = "";
 
     const std::vector<std::string> expected{
