@@ -119,8 +119,12 @@ void TTaskScheduler::Refresh() {
     } else {
         refreshJobs();
     }
+    // Sorted ignoring case; keys equal but for case are ordered by the case-sensitive
+    // comparison, so that the lookup's bisection finds each of them.
     std::sort(items_.begin(), items_.end(), [](const auto& left, const auto& right) {
-        return CompareTextIgnoreCase(left->Key(), right->Key()) < 0;
+        int ignoringCase = CompareTextIgnoreCase(left->Key(), right->Key());
+        return ignoringCase != 0 ? ignoringCase < 0
+                                 : CompareTextWithCase(left->Key(), right->Key()) < 0;
     });
 }
 

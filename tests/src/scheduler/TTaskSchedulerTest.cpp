@@ -120,6 +120,20 @@ TEST_P(BothGenerations, RefreshListsSortedIgnoringCaseWithKeysOfTheGeneration) {
     EXPECT_EQ(scheduler.Count(), 3);
 }
 
+TEST_P(BothGenerations, KeysEqualButForCaseAreEachFound) {
+    TTaskScheduler& scheduler = open();
+    for (const char* name : {"B", "a", "b", "A", "c"}) {
+        storeTask(name);
+    }
+    scheduler.Refresh();
+    for (const char* name : {"a", "A", "b", "B", "c"}) {
+        TTaskItem* item = scheduler.ActivateTask(name);
+        ASSERT_NE(item, nullptr) << name;
+        EXPECT_EQ(item->Name(), name);
+    }
+    EXPECT_EQ(scheduler.Count(), 5) << "every lookup found a listed item";
+}
+
 TEST_P(BothGenerations, FilterKeepsTasksOutOfTheList) {
     TTaskScheduler& scheduler = open();
     storeTask("Keep");
@@ -170,6 +184,16 @@ TEST_P(BothGenerations, CreateNewItemOfAListedNameFollowsDuplicate) {
     scheduler.SetDuplicate(TTaskDuplicate::tdActivateFirst);
     EXPECT_EQ(&scheduler.CreateNewItem("Backup"), &scheduler.Items(0));
     EXPECT_EQ(scheduler.Count(), 1);
+}
+
+TEST_F(SchedulerTest, Generation1CreateNewItemOfAStoredButUnlistedName) {
+    TTaskScheduler& scheduler = open(Generation::One);
+    storeTask("Backup", "stored");
+    scheduler.Clear();
+    EXPECT_THROW(scheduler.CreateNewItem("Backup"), ETaskError);
+    scheduler.SetDuplicate(TTaskDuplicate::tdActivateFirst);
+    TTaskItem& item = scheduler.CreateNewItem("Backup");
+    EXPECT_EQ(item.Comment(), "stored") << "the item holds the stored work item";
 }
 
 TEST_P(BothGenerations, NewItemIsListedButStoredOnlyWhenSaved) {
