@@ -73,6 +73,24 @@ TEST_P(BothGenerations, PropertiesRoundTripThroughTheStore) {
     EXPECT_EQ(scheduler.Items(0).Comment(), "second");
 }
 
+// What the run-stamp mode does: each run appends a line to the stored comment.
+TEST_P(BothGenerations, CommentStampsAccumulateAcrossRefreshes) {
+    TTaskScheduler& scheduler = open();
+    storeTask("ZN - Backup");
+    for (const char* stamp : {"\r\nTask has run at 1", "\r\nTask has run at 2"}) {
+        scheduler.Refresh();
+        TTaskItem* item = scheduler.ActivateTask("ZN - Backup");
+        ASSERT_NE(item, nullptr);
+        item->Activate();
+        item->SetComment(item->Comment() + stamp);
+        item->Deactivate(true);
+    }
+    scheduler.Refresh();
+    TTaskItem& item = scheduler.Items(0);
+    item.Activate();
+    EXPECT_EQ(item.Comment(), "\r\nTask has run at 1\r\nTask has run at 2");
+}
+
 TEST_F(SchedulerTest, Generation1PreconditionsFollowActivateAndDeactivate) {
     TTaskScheduler& scheduler = open(Generation::One);
     storeTask("Backup", "note");
