@@ -60,6 +60,8 @@ TEST_F(SchedulerTest, GenerationFollowsVersionAndTheOneOnlySwitchAtNextOpen) {
     TTaskScheduler old(store_, service_);
     EXPECT_FALSE(old.RunningVistaOrLater());
     EXPECT_FALSE(old.Active());
+    EXPECT_EQ(old.TargetComputer(), "") << "closed: the local computer";
+    EXPECT_THROW(old.SetTargetComputer(""), ESchedulerError);
 }
 
 TEST_F(SchedulerTest, OpenStartsTheServiceOrFailsWithTheFixedText) {
@@ -149,6 +151,20 @@ TEST_P(BothGenerations, FilterKeepsTasksOutOfTheList) {
     EXPECT_EQ(offered.size(), 2u);
     ASSERT_EQ(scheduler.Count(), 1);
     EXPECT_EQ(scheduler.Items(0).Name(), "Keep");
+}
+
+TEST_P(BothGenerations, RefreshFailingPartWayKeepsTheItemsSoFar) {
+    TTaskScheduler& scheduler = open();
+    for (const char* name : {"a", "b", "c"}) {
+        storeTask(name);
+    }
+    scheduler.SetOnBeforeTaskAdded([](TTaskScheduler&, TTaskItem& task, bool&) {
+        if (task.Name() == "c") {
+            throw std::runtime_error("handler failed");
+        }
+    });
+    EXPECT_THROW(scheduler.Refresh(), std::runtime_error);
+    EXPECT_EQ(scheduler.Count(), 2);
 }
 
 TEST_P(BothGenerations, ActivateTaskFindsListedOrStoredTasks) {
