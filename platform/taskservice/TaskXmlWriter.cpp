@@ -236,7 +236,10 @@ std::string writeTaskXml(const TaskDefinition& definition) {
     declaration.append_attribute("version").set_value("1.0");
     declaration.append_attribute("encoding").set_value("UTF-8");
     auto task = document.append_child("Task");
-    task.append_attribute("version").set_value("1.2");
+    // 1.2 holds everything but the two later switches; name the version that has them.
+    const TaskSettings& settings = definition.settings;
+    bool later = settings.useUnifiedSchedulingEngine || settings.disallowStartOnRemoteAppSession;
+    task.append_attribute("version").set_value(later ? "1.6" : "1.2");
     task.append_attribute("xmlns").set_value(xmlnames::taskNamespace);
     writeRegistrationInfo(task, definition.registrationInfo);
     auto triggers = task.append_child("Triggers");

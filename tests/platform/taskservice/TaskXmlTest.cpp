@@ -22,7 +22,7 @@ TEST(TaskXmlTest, EveryTriggerActionAndSettingReadsBackIdentically) {
 TEST(TaskXmlTest, WritesTheTaskSchemaElements) {
     std::string xml = writeTaskXml(everythingDefinition());
     for (const char* expected :
-         {"<Task version=\"1.2\" xmlns=\"http://schemas.microsoft.com/windows/2004/02/mit/task\">",
+         {"<Task version=\"1.6\" xmlns=\"http://schemas.microsoft.com/windows/2004/02/mit/task\">",
           "<TimeTrigger id=\"t1\">",
           "<ScheduleByDay>",
           "<DaysInterval>3</DaysInterval>",
@@ -52,6 +52,12 @@ TEST(TaskXmlTest, WritesTheTaskSchemaElements) {
           "&lt;docs&gt; &amp;"}) {
         EXPECT_NE(xml.find(expected), std::string::npos) << expected;
     }
+}
+
+TEST(TaskXmlTest, PlainDefinitionIsSchemaVersion12) {
+    TaskDefinition plain;
+    plain.actions.create(ActionType::Exec).path = "/bin/true";
+    EXPECT_NE(writeTaskXml(plain).find("<Task version=\"1.2\""), std::string::npos);
 }
 
 TEST(TaskXmlTest, MissingElementsTakeTheSchemaDefaults) {
