@@ -15,9 +15,9 @@
 #include "TTrigger.h"
 #include "TTriggers.h"
 #include "TaskDefinition.h"
-#include "TaskFlagTables.h"
 #include "TaskFolder.h"
 #include "TaskScheduler.h"
+#include "TaskValueTables.h"
 #include "WorkItem.h"
 
 namespace zantrel::scheduler {
@@ -296,10 +296,9 @@ std::uint32_t TTaskItem::ExitCode() {
 
 TTaskStatus TTaskItem::Status() {
     if (RunningVistaOrLater()) {
-        return static_cast<TTaskStatus>(static_cast<int>(requireRegisteredTask().state()) + 8);
+        return StatusOfTaskState(requireRegisteredTask().state());
     }
-    // 0x00041300 + n reads as n; any other code by its lowest byte.
-    return static_cast<TTaskStatus>(RequireWorkItem().getStatus() & 0xFF);
+    return StatusOfWorkItemCode(RequireWorkItem().getStatus());
 }
 
 TDateTime TTaskItem::MostRecentRunTime() {
@@ -476,35 +475,11 @@ void TTaskItem::SetIdleTime(const TIdleTime& value) {
 }
 
 TTaskPriority TTaskItem::Priority() {
-    switch (RequireWorkItem().getPriority()) {
-        case taskservice::priorityclass::Idle:
-            return TTaskPriority::tpIdle;
-        case taskservice::priorityclass::High:
-            return TTaskPriority::tpHigh;
-        case taskservice::priorityclass::RealTime:
-            return TTaskPriority::tpRealTime;
-        default:
-            return TTaskPriority::tpNormal;
-    }
+    return PriorityOfClass(RequireWorkItem().getPriority());
 }
 
 void TTaskItem::SetPriority(TTaskPriority value) {
-    std::uint32_t priorityClass = taskservice::priorityclass::Normal;
-    switch (value) {
-        case TTaskPriority::tpIdle:
-            priorityClass = taskservice::priorityclass::Idle;
-            break;
-        case TTaskPriority::tpNormal:
-            priorityClass = taskservice::priorityclass::Normal;
-            break;
-        case TTaskPriority::tpHigh:
-            priorityClass = taskservice::priorityclass::High;
-            break;
-        case TTaskPriority::tpRealTime:
-            priorityClass = taskservice::priorityclass::RealTime;
-            break;
-    }
-    RequireWorkItem().setPriority(priorityClass);
+    RequireWorkItem().setPriority(PriorityClassOf(value));
 }
 
 // --- flags and settings ----------------------------------------------------------------------

@@ -2,9 +2,10 @@
 
 #include "ConvertError.h"
 #include "PlatformError.h"
+#include "SchedulerCodes.h"
 #include "SchedulerFixture.h"
 #include "TaskDefinition.h"
-#include "TaskFlagTables.h"
+#include "TaskValueTables.h"
 #include "WorkItem.h"
 
 namespace zantrel::scheduler::testing {
@@ -34,6 +35,30 @@ TEST(FlagTable, EveryFlagMapsToItsBitBothWays) {
     }
     EXPECT_EQ(FlagsOfWord(0x104), TTaskFlags{F::tfDisabled}) << "0x100 has no member";
     EXPECT_EQ(FlagWordOf({F::tfHidden, F::tfRunOnlyIfLoggedOn}), 0x2200u);
+}
+
+TEST(StatusTable, BothGenerationsMapToTheirOwnStates) {
+    namespace status = taskservice::status;
+    EXPECT_EQ(StatusOfWorkItemCode(status::Ready), TTaskStatus::tsReady);
+    EXPECT_EQ(StatusOfWorkItemCode(status::Running), TTaskStatus::tsRunning);
+    EXPECT_EQ(StatusOfWorkItemCode(status::NoValidTriggers), TTaskStatus::tsNoValidTriggers);
+    EXPECT_EQ(StatusOfWorkItemCode(status::EventTrigger), TTaskStatus::ts2Unknown);
+    EXPECT_EQ(StatusOfTaskState(taskservice::TaskState::Unknown), TTaskStatus::ts2Unknown);
+    EXPECT_EQ(StatusOfTaskState(taskservice::TaskState::Ready), TTaskStatus::ts2Ready);
+    EXPECT_EQ(StatusOfTaskState(taskservice::TaskState::Running), TTaskStatus::ts2Running);
+}
+
+TEST(PriorityTable, ClassesBothWaysAndUnknownClassesReadAsNormal) {
+    const std::pair<TTaskPriority, std::uint32_t> table[] = {{TTaskPriority::tpIdle, 0x40},
+                                                             {TTaskPriority::tpNormal, 0x20},
+                                                             {TTaskPriority::tpHigh, 0x80},
+                                                             {TTaskPriority::tpRealTime, 0x100}};
+    for (const auto& [priority, priorityClass] : table) {
+        EXPECT_EQ(PriorityClassOf(priority), priorityClass);
+        EXPECT_EQ(PriorityOfClass(priorityClass), priority);
+    }
+    EXPECT_EQ(PriorityOfClass(0x4000), TTaskPriority::tpNormal);
+    EXPECT_EQ(PriorityOfClass(0), TTaskPriority::tpNormal);
 }
 
 TEST_F(SchedulerTest, Generation1FlagsReplaceTheWholeWord) {

@@ -1,4 +1,4 @@
-#include "TaskFlagTables.h"
+#include "TaskValueTables.h"
 
 #include <array>
 #include <utility>
@@ -80,6 +80,43 @@ bool* VistaFlagValue(taskservice::TaskDefinition& definition, TTaskVistaFlag fla
             return nullptr;
     }
     return nullptr;
+}
+
+TTaskStatus StatusOfWorkItemCode(std::uint32_t code) {
+    // The codes are 0x00041300 + n, so the lowest byte is n for every one of them.
+    return static_cast<TTaskStatus>(code & 0xFF);
+}
+
+TTaskStatus StatusOfTaskState(taskservice::TaskState state) {
+    return static_cast<TTaskStatus>(static_cast<int>(state) +
+                                    static_cast<int>(TTaskStatus::ts2Unknown));
+}
+
+std::uint32_t PriorityClassOf(TTaskPriority priority) {
+    switch (priority) {
+        case TTaskPriority::tpIdle:
+            return taskservice::priorityclass::Idle;
+        case TTaskPriority::tpHigh:
+            return taskservice::priorityclass::High;
+        case TTaskPriority::tpRealTime:
+            return taskservice::priorityclass::RealTime;
+        case TTaskPriority::tpNormal:
+            break;
+    }
+    return taskservice::priorityclass::Normal;
+}
+
+TTaskPriority PriorityOfClass(std::uint32_t priorityClass) {
+    switch (priorityClass) {
+        case taskservice::priorityclass::Idle:
+            return TTaskPriority::tpIdle;
+        case taskservice::priorityclass::High:
+            return TTaskPriority::tpHigh;
+        case taskservice::priorityclass::RealTime:
+            return TTaskPriority::tpRealTime;
+        default:
+            return TTaskPriority::tpNormal;
+    }
 }
 
 }  // namespace zantrel::scheduler
