@@ -1,6 +1,7 @@
 #include "DateTimeHelpers.h"
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 
@@ -14,6 +15,9 @@ constexpr unsigned kMinutesPerDay = 1440;
 constexpr std::int64_t kMaximum = std::numeric_limits<std::int64_t>::max();
 // Day number of 30 December 1899 counted like SystemTimeToDate counts from 1 January of year 1.
 constexpr std::int64_t kDayNumberOfEpoch = 693594;
+constexpr std::int64_t kMsPerDay = 86'400'000;
+// Days from 1 March of year 0 to 30 December 1899.
+constexpr std::int64_t kDaysFrom0000To1899 = 693899;
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
@@ -145,6 +149,71 @@ TDateTime SystemTimeToDate(const SYSTEMTIME& time) {
                                 static_cast<std::int64_t>(time.wSecond) * 1'000 +
                                 time.wMilliseconds;
     return static_cast<double>(dayNumber) + static_cast<double>(milliseconds) / 86'400'000.0;
+}
+
+DateTimeParts DecodeDateTime(TDateTime value) {
+    double wholeDays = std::trunc(value);
+    auto milliseconds =
+        static_cast<std::int64_t>(std::llround(std::fabs(value - wholeDays) * kMsPerDay));
+    std::int64_t days = static_cast<std::int64_t>(wholeDays);
+    if (milliseconds >= kMsPerDay) {  // rounding reached the next midnight
+        milliseconds -= kMsPerDay;
+        days += value < 0 ? -1 : 1;
+    }
+    // Civil date of a day count (days since 1 March of year 0 after shifting the epoch).
+    std::int64_t z = days + kDaysFrom0000To1899;
+    std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    std::int64_t dayOfEra = z - era * 146097;
+    std::int64_t yearOfEra =
+        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    std::int64_t shiftedMonth = (5 * dayOfYear + 2) / 153;
+    DateTimeParts parts;
+    parts.day = static_cast<int>(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
+    parts.month = static_cast<int>(shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9);
+    parts.year = static_cast<int>(yearOfEra + era * 400 + (parts.month <= 2 ? 1 : 0));
+    parts.hour = static_cast<int>(milliseconds / 3'600'000);
+    parts.minute = static_cast<int>(milliseconds / 60'000 % 60);
+    parts.second = static_cast<int>(milliseconds / 1000 % 60);
+    parts.millisecond = static_cast<int>(milliseconds % 1000);
+    return parts;
+}
+
+bool TryEncodeDate(int year, int month, int day, TDateTime& result) {
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 ||
+        day > daysInMonth(year, month)) {
+        return false;
+    }
+    SYSTEMTIME time;
+    time.wYear = static_cast<std::uint16_t>(year);
+    time.wMonth = static_cast<std::uint16_t>(month);
+    time.wDay = static_cast<std::uint16_t>(day);
+    result = SystemTimeToDate(time);
+    return true;
+}
+
+bool TryEncodeTime(int hour, int minute, int second, TDateTime& result) {
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) {
+        return false;
+    }
+    result = (hour * 3'600'000.0 + minute * 60'000.0 + second * 1000.0) / kMsPerDay;
+    return true;
+}
+
+SYSTEMTIME DateToSystemTime(TDateTime value) {
+    DateTimeParts parts = DecodeDateTime(value);
+    SYSTEMTIME time;
+    time.wYear = static_cast<std::uint16_t>(parts.year);
+    time.wMonth = static_cast<std::uint16_t>(parts.month);
+    time.wDay = static_cast<std::uint16_t>(parts.day);
+    time.wHour = static_cast<std::uint16_t>(parts.hour);
+    time.wMinute = static_cast<std::uint16_t>(parts.minute);
+    time.wSecond = static_cast<std::uint16_t>(parts.second);
+    time.wMilliseconds = static_cast<std::uint16_t>(parts.millisecond);
+    // 30 December 1899 was a Saturday.
+    std::int64_t days = static_cast<std::int64_t>(std::floor(SystemTimeToDate(time)));
+    time.wDayOfWeek = static_cast<std::uint16_t>(((days + 6) % 7 + 7) % 7);
+    return time;
 }
 
 }  // namespace zantrel::scheduler

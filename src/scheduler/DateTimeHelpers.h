@@ -25,4 +25,25 @@ TDateTime ParseVistaDateTime(std::string_view text);
 // Date-time of the record's fields, unchecked; months after the 12th add no days.
 TDateTime SystemTimeToDate(const SYSTEMTIME& time);
 
+// Calendar fields of a date-time; the time of day of a negative value is its distance
+// from midnight, as for positive ones.
+struct DateTimeParts {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    int millisecond = 0;
+};
+DateTimeParts DecodeDateTime(TDateTime value);
+
+// The date-time of a calendar date at midnight; false when the fields form no date.
+bool TryEncodeDate(int year, int month, int day, TDateTime& result);
+// The fraction of a day of a time of day; false when the fields form no time.
+bool TryEncodeTime(int hour, int minute, int second, TDateTime& result);
+
+// The record of a date-time (whole milliseconds, day of week filled in).
+SYSTEMTIME DateToSystemTime(TDateTime value);
+
 }  // namespace zantrel::scheduler

@@ -107,3 +107,47 @@ TEST(DateTimeHelpersTest, SystemTimeToDateCountsFromTheEpoch) {
             << c.time.wYear << "-" << c.time.wMonth << "-" << c.time.wDay;
     }
 }
+
+TEST(DateTimeHelpersTest, DecodeAndEncodeAreInverse) {
+    struct Case {
+        int year, month, day, hour, minute, second;
+    };
+    for (const Case& c :
+         {Case{1899, 12, 30, 0, 0, 0}, Case{2000, 1, 1, 0, 0, 0}, Case{2011, 3, 3, 9, 7, 0},
+          Case{2024, 2, 29, 23, 59, 59}, Case{1899, 12, 29, 6, 0, 0}, Case{1, 1, 1, 12, 0, 0},
+          Case{9999, 12, 31, 0, 0, 1}}) {
+        TDateTime date = 0;
+        TDateTime time = 0;
+        ASSERT_TRUE(TryEncodeDate(c.year, c.month, c.day, date));
+        ASSERT_TRUE(TryEncodeTime(c.hour, c.minute, c.second, time));
+        // Before the epoch the time of day still counts forward from midnight.
+        DateTimeParts parts = DecodeDateTime(date < 0 ? date - time : date + time);
+        EXPECT_EQ(parts.year, c.year);
+        EXPECT_EQ(parts.month, c.month);
+        EXPECT_EQ(parts.day, c.day);
+        EXPECT_EQ(parts.hour, c.hour);
+        EXPECT_EQ(parts.minute, c.minute);
+        EXPECT_EQ(parts.second, c.second);
+    }
+    TDateTime unused = 0;
+    EXPECT_FALSE(TryEncodeDate(2023, 2, 29, unused));
+    EXPECT_FALSE(TryEncodeDate(2023, 0, 1, unused));
+    EXPECT_FALSE(TryEncodeTime(24, 0, 0, unused));
+    // 23:59:59.9996 rounds to the next midnight, not to second 60.
+    DateTimeParts next = DecodeDateTime(36526 + 0.99999999999);
+    EXPECT_EQ(next.day, 2);
+    EXPECT_EQ(next.hour, 0);
+}
+
+TEST(DateTimeHelpersTest, DateToSystemTimeFillsTheDayOfWeek) {
+    SYSTEMTIME time = DateToSystemTime(ParseVistaDateTime("2011-03-03T09:07:05"));
+    EXPECT_EQ(time.wYear, 2011);
+    EXPECT_EQ(time.wMonth, 3);
+    EXPECT_EQ(time.wDay, 3);
+    EXPECT_EQ(time.wDayOfWeek, 4);  // a Thursday
+    EXPECT_EQ(time.wHour, 9);
+    EXPECT_EQ(time.wMinute, 7);
+    EXPECT_EQ(time.wSecond, 5);
+    EXPECT_EQ(DateToSystemTime(0).wDayOfWeek, 6);  // 30 December 1899, a Saturday
+    EXPECT_EQ(SystemTimeToDate(DateToSystemTime(40605.25)), 40605.25);
+}

@@ -25,8 +25,9 @@ class TestLocale : public EnglishLocale {
 
 class TextHelpersTest : public ::testing::Test {
   protected:
+    // The process-wide locale must outlive the fixture: later suites still read it.
     void TearDown() override { zantrel::platform::installLocale(english_); }
-    EnglishLocale english_;
+    static inline const EnglishLocale english_;
 };
 
 TEST_F(TextHelpersTest, DayAndMonthLists) {
