@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "ConvertError.h"
+#include "Locale.h"
 
 namespace zantrel::scheduler {
 namespace {
@@ -214,6 +215,34 @@ SYSTEMTIME DateToSystemTime(TDateTime value) {
     std::int64_t days = static_cast<std::int64_t>(std::floor(SystemTimeToDate(time)));
     time.wDayOfWeek = static_cast<std::uint16_t>(((days + 6) % 7 + 7) % 7);
     return time;
+}
+
+}  // namespace zantrel::scheduler
+
+namespace zantrel::scheduler {
+
+std::string DateTimeToUserText(TDateTime value) {
+    DateTimeParts parts = DecodeDateTime(value);
+    const platform::Locale& locale = platform::currentLocale();
+    std::string text = locale.formatShortDate(parts.year, parts.month, parts.day);
+    if (parts.hour != 0 || parts.minute != 0 || parts.second != 0 || parts.millisecond != 0) {
+        text += ' ';
+        text += locale.formatLongTime(parts.hour, parts.minute, parts.second);
+    }
+    return text;
+}
+
+TDateTime LocalDateTime(std::time_t moment) {
+    std::tm local{};
+    ::localtime_r(&moment, &local);
+    SYSTEMTIME time{};
+    time.wYear = static_cast<std::uint16_t>(local.tm_year + 1900);
+    time.wMonth = static_cast<std::uint16_t>(local.tm_mon + 1);
+    time.wDay = static_cast<std::uint16_t>(local.tm_mday);
+    time.wHour = static_cast<std::uint16_t>(local.tm_hour);
+    time.wMinute = static_cast<std::uint16_t>(local.tm_min);
+    time.wSecond = static_cast<std::uint16_t>(local.tm_sec);
+    return SystemTimeToDate(time);
 }
 
 }  // namespace zantrel::scheduler

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -45,5 +46,12 @@ bool TryEncodeTime(int hour, int minute, int second, TDateTime& result);
 
 // The record of a date-time (whole milliseconds, day of week filled in).
 SYSTEMTIME DateToSystemTime(TDateTime value);
+
+// A date-time as the user reads it: the short date format, a blank and the long time
+// format; the time is left off at exactly midnight.
+std::string DateTimeToUserText(TDateTime value);
+
+// The date-time of a moment in the local time zone.
+TDateTime LocalDateTime(std::time_t moment);
 
 }  // namespace zantrel::scheduler

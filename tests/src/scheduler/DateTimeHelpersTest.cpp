@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
+#include <string>
 
 #include "ConvertError.h"
 #include "DateTimeHelpers.h"
@@ -150,4 +152,26 @@ TEST(DateTimeHelpersTest, DateToSystemTimeFillsTheDayOfWeek) {
     EXPECT_EQ(time.wSecond, 5);
     EXPECT_EQ(DateToSystemTime(0).wDayOfWeek, 6);  // 30 December 1899, a Saturday
     EXPECT_EQ(SystemTimeToDate(DateToSystemTime(40605.25)), 40605.25);
+}
+
+TEST(DateTimeHelpersTest, UserTextLeavesTheTimeOffAtMidnight) {
+    // The fixed English locale: short date M/d/yyyy, long time HH:mm:ss.
+    EXPECT_EQ(DateTimeToUserText(ParseVistaDateTime("2011-03-03T09:07:00")), "3/3/2011 09:07:00");
+    EXPECT_EQ(DateTimeToUserText(ParseVistaDateTime("2011-03-03T00:00:00")), "3/3/2011");
+    EXPECT_EQ(DateTimeToUserText(ParseVistaDateTime("2011-03-03T00:00:01")), "3/3/2011 00:00:01");
+}
+
+TEST(DateTimeHelpersTest, LocalDateTimeFollowsTheLocalZone) {
+    const char* saved = std::getenv("TZ");
+    std::string previous = saved ? saved : "";
+    ::setenv("TZ", "Europe/Berlin", 1);
+    ::tzset();
+    // 2011-03-03T08:07:00Z is 09:07 in Berlin.
+    EXPECT_EQ(DateTimeToUserText(LocalDateTime(1299139620)), "3/3/2011 09:07:00");
+    if (saved) {
+        ::setenv("TZ", previous.c_str(), 1);
+    } else {
+        ::unsetenv("TZ");
+    }
+    ::tzset();
 }
