@@ -1,0 +1,179 @@
+#include "SchedulerClient.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+#include "ControlProtocol.h"
+#include "PlatformError.h"
+
+extern char** environ;
+
+namespace zantrel::schedctl {
+
+using platform::ErrorCode;
+using platform::PlatformError;
+
+namespace {
+
+[[noreturn]] void notRunning() {
+    throw PlatformError(ErrorCode::ServiceNotRunning, "Task Scheduler service is not running.");
+}
+
+// Connected socket, or -1 when nobody listens there.
+int connectTo(const std::string& socketPath) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (socketPath.size() >= sizeof address.sun_path) {
+        return -1;
+    }
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return -1;
+    }
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    timeval timeout{10, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    return fd;
+}
+
+// One request, one reply; nullopt when nobody answers.
+std::optional<schedd::ControlReply> exchange(const std::string& socketPath,
+                                             const std::vector<std::string>& words) {
+    int fd = connectTo(socketPath);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    std::string line = schedd::formatLine(words) + "\n";
+    if (::send(fd, line.data(), line.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(line.size())) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::string answer;
+    char buffer[4096];
+    while (answer.find('\n') == std::string::npos && answer.size() <= schedd::kMaxLineLength) {
+        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got <= 0) {
+            break;
+        }
+        answer.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    auto reply = schedd::parseReply(answer.substr(0, answer.find('\n')));
+    if (!reply) {
+        throw PlatformError(ErrorCode::Fail,
+                            "The scheduler service gave an answer that cannot be read");
+    }
+    return reply;
+}
+
+}  // namespace
+
+SchedulerClient::SchedulerClient(std::string socketPath, std::string storeRoot)
+    : socketPath_(std::move(socketPath)), storeRoot_(std::move(storeRoot)) {}
+
+std::string SchedulerClient::request(const std::vector<std::string>& words) const {
+    auto reply = exchange(socketPath_, words);
+    if (!reply) {
+        notRunning();
+    }
+    if (!reply->ok) {
+        throw PlatformError(reply->code, reply->text);
+    }
+    return reply->text;
+}
+
+void SchedulerClient::run(const std::string& key, const std::string& parameters) {
+    request({std::string(schedd::kRun), storeRoot_, key, parameters});
+}
+
+void SchedulerClient::terminate(const std::string& key) {
+    request({std::string(schedd::kEnd), storeRoot_, key});
+}
+
+std::optional<std::string> SchedulerClient::ping() const {
+    auto reply = exchange(socketPath_, {std::string(schedd::kPing)});
+    if (!reply || !reply->ok) {
+        return std::nullopt;
+    }
+    return reply->text;
+}
+
+bool schedulerServiceRunning(const std::string& socketPath) {
+    return SchedulerClient(socketPath).serviceRunning();
+}
+
+void startScheduler(const std::string& schedulerProgram, const std::string& socketPath,
+                    const std::vector<std::string>& arguments, std::chrono::milliseconds wait) {
+    if (schedulerServiceRunning(socketPath)) {
+        return;
+    }
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_t actions;
+    ::posix_spawnattr_init(&attributes);
+    ::posix_spawn_file_actions_init(&actions);
+    sigset_t signals;
+    ::sigemptyset(&signals);
+    ::posix_spawnattr_setsigmask(&attributes, &signals);
+    // A session of its own: the service outlives the program that started it.
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK);
+    for (int fd : {0, 1, 2}) {
+        ::posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY,
+                                           0);
+    }
+    std::vector<char*> argv{const_cast<char*>(schedulerProgram.c_str())};
+    for (const auto& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    int error =
+        ::posix_spawn(&pid, schedulerProgram.c_str(), &actions, &attributes, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::posix_spawnattr_destroy(&attributes);
+    if (error != 0) {
+        throw PlatformError::fromErrno(error,
+                                       "Cannot start the scheduler service " + schedulerProgram);
+    }
+    auto deadline = std::chrono::steady_clock::now() + wait;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (schedulerServiceRunning(socketPath)) {
+            return;
+        }
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
+            // It ended at once: another instance won the race, or it failed.
+            if (schedulerServiceRunning(socketPath)) {
+                return;
+            }
+            throw PlatformError(ErrorCode::ServiceNotRunning,
+                                "The scheduler service " + schedulerProgram +
+                                    " ended at its start; see its log on standard error");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds{50});
+    }
+    throw PlatformError(ErrorCode::ServiceNotRunning,
+                        "The scheduler service " + schedulerProgram + " did not answer in time");
+}
+
+std::string programBeside(const std::string& name) {
+    std::error_code error;
+    auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return (error ? std::filesystem::path(".") : self.parent_path()).string() + "/" + name;
+}
+
+}  // namespace zantrel::schedctl

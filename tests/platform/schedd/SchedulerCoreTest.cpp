@@ -1,0 +1,275 @@
+#include "SchedulerCore.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <thread>
+
+#include "PlatformError.h"
+#include "RunResults.h"
+#include "ScheddTestSupport.h"
+#include "TaskStore.h"
+
+namespace zantrel::schedd {
+namespace {
+
+using namespace std::chrono_literals;
+using taskservice::RunStatus;
+using testing::utc;
+
+// The core on a real store in a temp folder, driven by wake-up times the test chooses.
+class SchedulerCoreTest : public ::testing::Test {
+  protected:
+    SchedulerCoreTest() : store_(testing::makeStore(folder_.path() + "/store")) {}
+
+    std::unique_ptr<SchedulerCore> makeCore() {
+        CoreSettings settings;
+        settings.cmdrunPath = std::string(ZANTREL_BIN) + "/cmdrun";
+        settings.powerSupplyRoot = folder_.path() + "/power";  // no battery
+        settings.bootId = "boot-1";
+        settings.sessionId = "session-1";
+        return std::make_unique<SchedulerCore>(store_, settings, log_);
+    }
+
+    // Lets the runs under way end and records them.
+    void settle(SchedulerCore& core, WakeTime now) {
+        for (int tries = 0; tries < 500 && core.runningCount() > 0; ++tries) {
+            std::this_thread::sleep_for(10ms);
+            core.collectEnded(now);
+        }
+        ASSERT_EQ(core.runningCount(), 0U) << log_.str();
+    }
+
+    void addDaily(const std::string& name, bool startWhenAvailable,
+                  const std::string& start = "2030-01-01T09:00:00") {
+        auto definition = testing::countingTask(counter(name));
+        testing::addTimeTrigger(definition, start, true);
+        definition.settings.startWhenAvailable = startWhenAvailable;
+        testing::registerTask(store_, name, definition);
+    }
+
+    std::string counter(const std::string& name) const {
+        return folder_.path() + "/" + name + ".runs";
+    }
+    int runs(const std::string& name) const { return testing::lineCount(counter(name)); }
+    taskservice::RunState state(const std::string& name) const {
+        return store_->readState("\\" + name);
+    }
+
+    testing::TempFolder folder_;
+    std::shared_ptr<taskservice::TaskStore> store_;
+    std::ostringstream log_;
+};
+
+TEST_F(SchedulerCoreTest, FiresADueRunAndRecordsItsEnd) {
+    addDaily("Backup", false);
+    auto core = makeCore();
+    core->start({utc(2030, 1, 2, 8, 59, 50), 100s});
+    EXPECT_EQ(core->nextWallWake(), utc(2030, 1, 2, 9, 0));
+    EXPECT_EQ(runs("Backup"), 0);
+
+    core->wake({utc(2030, 1, 2, 9, 0), 110s});
+    EXPECT_EQ(state("Backup").status, RunStatus::Running);
+    settle(*core, {utc(2030, 1, 2, 9, 0, 1), 111s});
+
+    EXPECT_EQ(runs("Backup"), 1);
+    auto recorded = state("Backup");
+    EXPECT_EQ(recorded.status, RunStatus::Idle);
+    EXPECT_EQ(recorded.lastResult, 0U);
+    EXPECT_EQ(recorded.lastRunTime, utc(2030, 1, 2, 9, 0));
+    EXPECT_EQ(core->nextWallWake(), utc(2030, 1, 3, 9, 0));
+}
+
+TEST_F(SchedulerCoreTest, RunsMissedWhileStoppedAreCaughtUpOnceOnlyWithStartWhenAvailable) {
+    addDaily("CatchUp", true);
+    addDaily("NoCatchUp", false);
+    makeCore()->start({utc(2030, 1, 2, 8, 0), 10s});
+    // Three daily runs pass while the service is down.
+    auto core = makeCore();
+    core->start({utc(2030, 1, 5, 10, 0), 20s});
+    settle(*core, {utc(2030, 1, 5, 10, 0, 1), 21s});
+    EXPECT_EQ(runs("CatchUp"), 1);
+    EXPECT_EQ(runs("NoCatchUp"), 0);
+
+    // Nothing is caught up again on the next start.
+    auto again = makeCore();
+    again->start({utc(2030, 1, 5, 10, 5), 30s});
+    settle(*again, {utc(2030, 1, 5, 10, 5, 1), 31s});
+    EXPECT_EQ(runs("CatchUp"), 1);
+}
+
+TEST_F(SchedulerCoreTest, ClockSetBackAnHourDoesNotRunATaskTwice) {
+    addDaily("Backup", false);
+    auto core = makeCore();
+    core->start({utc(2030, 1, 2, 8, 59, 50), 0s});
+    core->wake({utc(2030, 1, 2, 9, 0), 10s});
+    settle(*core, {utc(2030, 1, 2, 9, 0, 1), 11s});
+    ASSERT_EQ(runs("Backup"), 1);
+
+    core->wake({utc(2030, 1, 2, 8, 0, 20), 20s});  // set back one hour
+    EXPECT_EQ(core->nextWallWake(), utc(2030, 1, 3, 9, 0));
+    core->wake({utc(2030, 1, 2, 9, 0, 20), 3620s});  // 09:00 comes round again
+    settle(*core, {utc(2030, 1, 2, 9, 0, 21), 3621s});
+    EXPECT_EQ(runs("Backup"), 1);
+}
+
+TEST_F(SchedulerCoreTest, ClockSetForwardRunsWhatWasSkippedOnce) {
+    addDaily("Backup", false);
+    auto repeating = testing::countingTask(counter("Repeating"));
+    testing::addTimeTrigger(repeating, "2030-01-01T08:00:00", true);
+    repeating.triggers.item(1).repetition.interval = "PT15M";
+    testing::registerTask(store_, "Repeating", repeating);
+
+    auto core = makeCore();
+    core->start({utc(2030, 1, 2, 8, 50), 0s});
+    core->wake({utc(2030, 1, 2, 10, 50), 5s});  // two hours ahead
+    settle(*core, {utc(2030, 1, 2, 10, 50, 1), 6s});
+    EXPECT_EQ(runs("Backup"), 1);
+    EXPECT_EQ(runs("Repeating"), 1);  // eight skipped repetitions run once
+}
+
+TEST_F(SchedulerCoreTest, ClockSetFarForwardCatchesUpOnlyWithStartWhenAvailable) {
+    addDaily("CatchUp", true);
+    addDaily("NoCatchUp", false);
+    auto core = makeCore();
+    core->start({utc(2030, 1, 2, 8, 0), 0s});
+    core->wake({utc(2030, 1, 4, 8, 0), 5s});
+    settle(*core, {utc(2030, 1, 4, 8, 0, 1), 6s});
+    EXPECT_EQ(runs("CatchUp"), 1);
+    EXPECT_EQ(runs("NoCatchUp"), 0);
+}
+
+TEST_F(SchedulerCoreTest, ExecutionTimeLimitEndsTheRun) {
+    auto definition = testing::countingTask(counter("Long"));
+    definition.actions.item(1).arguments = "-c \"sleep 30\"";
+    definition.settings.executionTimeLimit = "PT10S";
+    testing::registerTask(store_, "Long", definition);
+    auto core = makeCore();
+    core->start({utc(2030, 1, 2, 8, 0), 0s});
+    core->runNow("\\Long", "", {utc(2030, 1, 2, 8, 0), 1s});
+    EXPECT_EQ(core->nextSteadyWake(), 11s);
+
+    core->wake({utc(2030, 1, 2, 8, 0, 9), 10s});
+    EXPECT_EQ(core->runningCount(), 1U);
+    core->wake({utc(2030, 1, 2, 8, 0, 10), 11s});
+    settle(*core, {utc(2030, 1, 2, 8, 0, 11), 12s});
+    EXPECT_EQ(state("Long").lastResult, result::TimeLimitReached);
+    EXPECT_EQ(state("Long").status, RunStatus::Idle);
+}
+
+TEST_F(SchedulerCoreTest, FailedRunIsRestartedUpToRestartCount) {
+    auto definition = testing::countingTask(counter("Flaky"), 3);
+    definition.settings.restartInterval = "PT1M";
+    definition.settings.restartCount = 2;
+    testing::registerTask(store_, "Flaky", definition);
+    auto core = makeCore();
+    core->start({utc(2030, 1, 2, 8, 0), 0s});
+    core->runNow("\\Flaky", "", {utc(2030, 1, 2, 8, 0), 0s});
+    settle(*core, {utc(2030, 1, 2, 8, 0, 1), 1s});
+    for (std::chrono::seconds at : {61s, 122s}) {
+        ASSERT_EQ(core->nextSteadyWake(), at);
+        core->wake({utc(2030, 1, 2, 8, 0) + at, at});
+        settle(*core, {utc(2030, 1, 2, 8, 0) + at + 1s, at + 1s});
+    }
+    EXPECT_EQ(runs("Flaky"), 3);
+    EXPECT_EQ(core->nextSteadyWake(), std::nullopt);
+    EXPECT_EQ(state("Flaky").lastResult, 3U);
+}
+
+TEST_F(SchedulerCoreTest, DisabledTaskOrTriggerNeverRuns) {
+    auto disabledTask = testing::countingTask(counter("Off"));
+    testing::addTimeTrigger(disabledTask, "2030-01-01T09:00:00", true);
+    disabledTask.settings.enabled = false;
+    testing::registerTask(store_, "Off", disabledTask);
+    auto disabledTrigger = testing::countingTask(counter("OffTrigger"));
+    testing::addTimeTrigger(disabledTrigger, "2030-01-01T09:00:00", true);
+    disabledTrigger.triggers.item(1).enabled = false;
+    testing::registerTask(store_, "OffTrigger", disabledTrigger);
+
+    auto core = makeCore();
+    core->start({utc(2030, 1, 2, 8, 0), 0s});
+    EXPECT_EQ(core->nextWallWake(), std::nullopt);
+    core->wake({utc(2030, 1, 2, 9, 30), 5400s});
+    settle(*core, {utc(2030, 1, 2, 9, 30), 5400s});
+    EXPECT_EQ(runs("Off") + runs("OffTrigger"), 0);
+}
+
+TEST_F(SchedulerCoreTest, StoreChangeIsPickedUpWithoutRestart) {
+    auto core = makeCore();
+    core->start({utc(2030, 1, 2, 8, 0), 0s});
+    EXPECT_EQ(core->nextWallWake(), std::nullopt);
+    addDaily("Late", false);
+    core->reload({utc(2030, 1, 2, 8, 1), 60s});
+    EXPECT_EQ(core->nextWallWake(), utc(2030, 1, 2, 9, 0));
+    core->wake({utc(2030, 1, 2, 9, 0), 3600s});
+    settle(*core, {utc(2030, 1, 2, 9, 0, 1), 3601s});
+    EXPECT_EQ(runs("Late"), 1);
+}
+
+TEST_F(SchedulerCoreTest, RunLeftRunningByAKilledServiceIsMarkedInterrupted) {
+    addDaily("Backup", false);
+    store_->writeState("\\Backup", {RunStatus::Running, utc(2030, 1, 2, 7, 0), 0, false});
+    auto core = makeCore();
+    core->start({utc(2030, 1, 2, 8, 0), 0s});
+    auto recorded = state("Backup");
+    EXPECT_EQ(recorded.status, RunStatus::Idle);
+    EXPECT_EQ(recorded.lastResult, result::Interrupted);
+    EXPECT_EQ(recorded.lastRunTime, utc(2030, 1, 2, 7, 0));
+    EXPECT_EQ(core->nextWallWake(), utc(2030, 1, 2, 9, 0));
+}
+
+TEST_F(SchedulerCoreTest, NewStartWhileRunningIsIgnoredByDefault) {
+    auto definition = testing::countingTask(counter("Long"));
+    definition.actions.item(1).arguments = "-c \"echo run >> '" + counter("Long") + "'; sleep 30\"";
+    testing::registerTask(store_, "Long", definition);
+    auto core = makeCore();
+    core->start({utc(2030, 1, 2, 8, 0), 0s});
+    EXPECT_EQ(core->runNow("\\Long", "", {utc(2030, 1, 2, 8, 0), 0s}), "started \\Long");
+    EXPECT_EQ(core->runNow("\\Long", "", {utc(2030, 1, 2, 8, 0), 1s}),
+              "already running; the new start is ignored");
+    EXPECT_EQ(core->runningCount(), 1U);
+    core->terminate("\\Long", {utc(2030, 1, 2, 8, 0, 2), 2s});
+    settle(*core, {utc(2030, 1, 2, 8, 0, 3), 3s});
+    EXPECT_EQ(state("Long").lastResult, result::Terminated);
+    EXPECT_TRUE(state("Long").terminated);
+}
+
+TEST_F(SchedulerCoreTest, ActionsThatCannotRunEndWithAFailureResult) {
+    struct Case {
+        const char* name;
+        taskservice::ActionType type;
+        const char* program;
+    };
+    for (const Case& item : {Case{"Mail", taskservice::ActionType::SendEmail, ""},
+                             Case{"Message", taskservice::ActionType::ShowMessage, ""},
+                             Case{"Missing", taskservice::ActionType::Exec, "/nonexistent/x"}}) {
+        taskservice::TaskDefinition definition;
+        auto& action = definition.actions.create(item.type);
+        action.path = item.program;
+        testing::registerTask(store_, item.name, definition);
+    }
+    auto core = makeCore();
+    core->start({utc(2030, 1, 2, 8, 0), 0s});
+    for (const char* name : {"Mail", "Message", "Missing"}) {
+        core->runNow(std::string("\\") + name, "", {utc(2030, 1, 2, 8, 0), 0s});
+    }
+    EXPECT_EQ(state("Mail").lastResult, result::ActionNotSupported);
+    EXPECT_EQ(state("Message").lastResult, result::ActionNotSupported);
+    EXPECT_EQ(state("Missing").lastResult, 0x80070002U);
+    EXPECT_EQ(state("Missing").status, RunStatus::Idle);
+}
+
+TEST_F(SchedulerCoreTest, UnknownTaskIsNamedInTheError) {
+    auto core = makeCore();
+    core->start({utc(2030, 1, 2, 8, 0), 0s});
+    try {
+        core->runNow("\\Nope", "", {utc(2030, 1, 2, 8, 0), 0s});
+        FAIL() << "runNow accepted an unknown task";
+    } catch (const platform::PlatformError& error) {
+        EXPECT_EQ(error.code(), static_cast<std::uint32_t>(platform::ErrorCode::NotFound));
+        EXPECT_NE(std::string(error.what()).find("\\Nope"), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace zantrel::schedd
