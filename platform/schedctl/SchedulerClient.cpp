@@ -51,12 +51,20 @@ int connectTo(const std::string& socketPath) {
     return fd;
 }
 
-// One request, one reply; nullopt when nobody answers.
+// One request, one reply; nullopt when nobody answers. `peerPid` receives the service's pid.
 std::optional<schedd::ControlReply> exchange(const std::string& socketPath,
-                                             const std::vector<std::string>& words) {
+                                             const std::vector<std::string>& words,
+                                             int* peerPid = nullptr) {
     int fd = connectTo(socketPath);
     if (fd < 0) {
         return std::nullopt;
+    }
+    if (peerPid != nullptr) {
+        ucred credentials{};
+        socklen_t length = sizeof credentials;
+        if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0) {
+            *peerPid = credentials.pid;
+        }
     }
     std::string line = schedd::formatLine(words) + "\n";
     if (::send(fd, line.data(), line.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(line.size())) {
@@ -105,12 +113,14 @@ void SchedulerClient::terminate(const std::string& key) {
     request({std::string(schedd::kEnd), storeRoot_, key});
 }
 
-std::optional<std::string> SchedulerClient::ping() const {
-    auto reply = exchange(socketPath_, {std::string(schedd::kPing)});
+std::optional<SchedulerClient::ServiceInfo> SchedulerClient::ping() const {
+    ServiceInfo info;
+    auto reply = exchange(socketPath_, {std::string(schedd::kPing)}, &info.pid);
     if (!reply || !reply->ok) {
         return std::nullopt;
     }
-    return reply->text;
+    info.root = reply->text;
+    return info;
 }
 
 bool schedulerServiceRunning(const std::string& socketPath) {

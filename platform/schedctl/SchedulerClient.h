@@ -22,8 +22,12 @@ class SchedulerClient : public taskservice::TaskRunner {
     void run(const std::string& key, const std::string& parameters) override;
     void terminate(const std::string& key) override;
 
-    // The store root the service serves; nullopt when no service answers.
-    std::optional<std::string> ping() const;
+    struct ServiceInfo {
+        int pid = 0;       // the service's process, as the socket's peer credentials tell
+        std::string root;  // the store it serves
+    };
+    // nullopt when no service answers.
+    std::optional<ServiceInfo> ping() const;
     bool serviceRunning() const { return ping().has_value(); }
 
     // Sends one request and answers the reply's text; throws as run does.
