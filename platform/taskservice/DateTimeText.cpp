@@ -52,8 +52,8 @@ std::optional<BoundaryTime> parseBoundary(std::string_view text) {
     int hours = 0;
     int minutes = 0;
     if ((text[at] == '+' || text[at] == '-') && text.size() == at + 6 && text[at + 3] == ':' &&
-        readDigits(text, at + 1, 2, hours) && readDigits(text, at + 4, 2, minutes) &&
-        hours <= 14 && minutes < 60) {
+        readDigits(text, at + 1, 2, hours) && readDigits(text, at + 4, 2, minutes) && hours <= 14 &&
+        minutes < 60) {
         long offset = hours * 3600L + minutes * 60L;
         result.offsetSeconds = text[at] == '-' ? -offset : offset;
         return result;

@@ -36,18 +36,34 @@ std::optional<std::chrono::seconds> parseDuration(std::string_view text) {
         std::int64_t unit = 0;
         if (!inTime) {
             switch (c) {
-                case 'Y': unit = 365 * 86400; break;
-                case 'M': unit = 30 * 86400; break;
-                case 'W': unit = 7 * 86400; break;
-                case 'D': unit = 86400; break;
-                default: return std::nullopt;
+                case 'Y':
+                    unit = 365 * 86400;
+                    break;
+                case 'M':
+                    unit = 30 * 86400;
+                    break;
+                case 'W':
+                    unit = 7 * 86400;
+                    break;
+                case 'D':
+                    unit = 86400;
+                    break;
+                default:
+                    return std::nullopt;
             }
         } else {
             switch (c) {
-                case 'H': unit = 3600; break;
-                case 'M': unit = 60; break;
-                case 'S': unit = 1; break;
-                default: return std::nullopt;
+                case 'H':
+                    unit = 3600;
+                    break;
+                case 'M':
+                    unit = 60;
+                    break;
+                case 'S':
+                    unit = 1;
+                    break;
+                default:
+                    return std::nullopt;
             }
         }
         total += number * unit;

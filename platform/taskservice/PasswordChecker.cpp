@@ -14,8 +14,8 @@ int answerWithPassword(int count, const pam_message** messages, pam_response** r
     if (count <= 0) {
         return PAM_CONV_ERR;
     }
-    auto* answers =
-        static_cast<pam_response*>(std::calloc(static_cast<std::size_t>(count), sizeof(pam_response)));
+    auto* answers = static_cast<pam_response*>(
+        std::calloc(static_cast<std::size_t>(count), sizeof(pam_response)));
     if (answers == nullptr) {
         return PAM_BUF_ERR;
     }

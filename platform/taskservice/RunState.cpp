@@ -20,8 +20,8 @@ std::string formatRunState(const RunState& state) {
                                                 : "idle";
     text += "\n";
     if (state.lastRunTime) {
-        text += "lastRunTime=" + std::to_string(state.lastRunTime->time_since_epoch().count()) +
-                "\n";
+        text +=
+            "lastRunTime=" + std::to_string(state.lastRunTime->time_since_epoch().count()) + "\n";
     }
     text += "lastResult=" + std::to_string(state.lastResult) + "\n";
     text += std::string("terminated=") + (state.terminated ? "1" : "0") + "\n";

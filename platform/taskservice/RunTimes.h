@@ -22,8 +22,7 @@ std::optional<TimePoint> nextRunTime(const CalendarSchedule& schedule, TimePoint
                                      const TimeZone& zone);
 // The runs in [begin, end], earliest first, at most maxCount.
 std::vector<TimePoint> runTimesBetween(const CalendarSchedule& schedule, TimePoint begin,
-                                       TimePoint end, std::size_t maxCount,
-                                       const TimeZone& zone);
+                                       TimePoint end, std::size_t maxCount, const TimeZone& zone);
 
 // The calendar of a trigger; nullopt for kinds without calendar time (boot, logon, idle,
 // session, event, registration). Throws PlatformError InvalidDefinition for a boundary or

@@ -10,10 +10,10 @@ namespace {
 constexpr std::size_t maxEncodedLength = 200;
 
 bool keptAsIs(unsigned char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == ' ' || c == '-' || c == '_' || c == '(' || c == ')' || c == ',' || c == '+' ||
-           c == '=' || c == '@' || c == '[' || c == ']' || c == '{' || c == '}' || c == '!' ||
-           c == '#' || c == '$' || c == '&' || c == '\'' || c == ';' || c == '~' || c >= 0x80;
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
+           c == '-' || c == '_' || c == '(' || c == ')' || c == ',' || c == '+' || c == '=' ||
+           c == '@' || c == '[' || c == ']' || c == '{' || c == '}' || c == '!' || c == '#' ||
+           c == '$' || c == '&' || c == '\'' || c == ';' || c == '~' || c >= 0x80;
 }
 
 int hexValue(char c) {
@@ -51,8 +51,8 @@ std::string encodeName(std::string_view name, std::string_view what) {
     using platform::ErrorCode;
     using platform::PlatformError;
     if (name.empty()) {
-        throw PlatformError(ErrorCode::InvalidArgument, "The " + std::string(what) +
-                                                            " name is empty");
+        throw PlatformError(ErrorCode::InvalidArgument,
+                            "The " + std::string(what) + " name is empty");
     }
     static const char digits[] = "0123456789ABCDEF";
     std::string encoded;
@@ -67,9 +67,8 @@ std::string encodeName(std::string_view name, std::string_view what) {
         }
     }
     if (encoded.size() > maxEncodedLength) {
-        throw PlatformError(ErrorCode::InvalidArgument,
-                            "The " + std::string(what) + " name \"" + std::string(name) +
-                                "\" is too long");
+        throw PlatformError(ErrorCode::InvalidArgument, "The " + std::string(what) + " name \"" +
+                                                            std::string(name) + "\" is too long");
     }
     return encoded;
 }
@@ -138,8 +137,7 @@ std::string jobForm(std::string_view name) {
 }
 
 std::string plainForm(std::string_view name) {
-    return hasJobExtension(name) ? std::string(name.substr(0, name.size() - 4))
-                                 : std::string(name);
+    return hasJobExtension(name) ? std::string(name.substr(0, name.size() - 4)) : std::string(name);
 }
 
 }  // namespace zantrel::taskservice

@@ -11,10 +11,9 @@ using platform::PlatformError;
 template <typename Items>
 void checkIndex(const Items& items, int index, const char* what) {
     if (index < 1 || index > static_cast<int>(items.size())) {
-        throw PlatformError(ErrorCode::InvalidArgument, std::string(what) + " index " +
-                                                            std::to_string(index) +
-                                                            " is out of range (1 to " +
-                                                            std::to_string(items.size()) + ")");
+        throw PlatformError(ErrorCode::InvalidArgument,
+                            std::string(what) + " index " + std::to_string(index) +
+                                " is out of range (1 to " + std::to_string(items.size()) + ")");
     }
 }
 
@@ -75,10 +74,10 @@ void Trigger::requireType(TriggerType wanted) const {
 
 void Action::requireType(ActionType wanted) const {
     if (type != wanted) {
-        throw PlatformError(ErrorCode::NoInterface,
-                            "No such interface supported: action of type " +
-                                std::to_string(static_cast<int>(type)) + " is not of type " +
-                                std::to_string(static_cast<int>(wanted)));
+        throw PlatformError(ErrorCode::NoInterface, "No such interface supported: action of type " +
+                                                        std::to_string(static_cast<int>(type)) +
+                                                        " is not of type " +
+                                                        std::to_string(static_cast<int>(wanted)));
     }
 }
 

@@ -30,7 +30,8 @@ class TaskFolder {
     std::vector<TaskFolder> getFolders(int flags = 0) const;
     // Creates the folder (and missing folders above it); AlreadyExists when it exists.
     // The security descriptor is not supported beyond the empty text.
-    TaskFolder createFolder(const std::string& path, const std::string& securityDescriptor = "") const;
+    TaskFolder createFolder(const std::string& path,
+                            const std::string& securityDescriptor = "") const;
     // Deletes an empty folder; the root cannot be deleted.
     void deleteFolder(const std::string& path, int flags = 0) const;
 
@@ -44,9 +45,8 @@ class TaskFolder {
     // ITaskFolder::RegisterTaskDefinition. flags: registration:: values. A non-empty
     // userId replaces the principal's user, a logon type other than None its logon type.
     // A password is checked with the store's PasswordChecker and never written anywhere.
-    RegisteredTask registerTaskDefinition(const std::string& path,
-                                          const TaskDefinition& definition, int flags,
-                                          const std::string& userId = "",
+    RegisteredTask registerTaskDefinition(const std::string& path, const TaskDefinition& definition,
+                                          int flags, const std::string& userId = "",
                                           const std::string& password = "",
                                           LogonType logonType = LogonType::None,
                                           const std::string& securityDescriptor = "") const;

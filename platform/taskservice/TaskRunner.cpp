@@ -12,8 +12,12 @@ namespace {
 
 }  // namespace
 
-void NoTaskRunner::run(const std::string&, const std::string&) { serviceNotRunning(); }
+void NoTaskRunner::run(const std::string&, const std::string&) {
+    serviceNotRunning();
+}
 
-void NoTaskRunner::terminate(const std::string&) { serviceNotRunning(); }
+void NoTaskRunner::terminate(const std::string&) {
+    serviceNotRunning();
+}
 
 }  // namespace zantrel::taskservice

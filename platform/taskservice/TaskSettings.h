@@ -32,7 +32,7 @@ struct TaskSettings {
     std::string executionTimeLimit = "PT72H";  // "PT0S": no limit
     std::string restartInterval;               // empty: no restart on failure
     int restartCount = 0;
-    std::string deleteExpiredTaskAfter;        // empty: never
+    std::string deleteExpiredTaskAfter;  // empty: never
     InstancesPolicy multipleInstances = InstancesPolicy::IgnoreNew;
     int priority = 7;
     IdleSettings idleSettings;

@@ -111,6 +111,8 @@ void TaskStore::writeState(const std::string& key, const RunState& state) const 
     writeOwnFile(stateFile(key), formatRunState(state));
 }
 
-void TaskStore::removeStateLocked(const std::string& key) const { removeOwnFile(stateFile(key)); }
+void TaskStore::removeStateLocked(const std::string& key) const {
+    removeOwnFile(stateFile(key));
+}
 
 }  // namespace zantrel::taskservice

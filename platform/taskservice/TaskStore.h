@@ -14,7 +14,7 @@ namespace zantrel::taskservice {
 
 // What a store is opened with; every empty member gets the default.
 struct StoreOptions {
-    std::string root;  // default: TaskStore::defaultRoot()
+    std::string root;                                  // default: TaskStore::defaultRoot()
     std::shared_ptr<const Clock> clock;                // default: SystemClock
     std::shared_ptr<const TimeZone> zone;              // default: the local zone
     std::shared_ptr<const PasswordChecker> passwords;  // default: PAM

@@ -34,7 +34,7 @@ struct WeeklyTrigger {
     std::uint16_t rgfDaysOfTheWeek;  // bit 0 Sunday .. bit 6 Saturday
 };
 struct MonthlyDateTrigger {
-    std::uint32_t rgfDays;  // bit 0 day 1 .. bit 30 day 31
+    std::uint32_t rgfDays;    // bit 0 day 1 .. bit 30 day 31
     std::uint16_t rgfMonths;  // bit 0 January .. bit 11 December
 };
 struct MonthlyDowTrigger {

@@ -55,7 +55,9 @@ std::tm brokenDown(TimePoint point) {
     return result;
 }
 
-long offsetUnlocked(TimePoint point) { return brokenDown(point).tm_gmtoff; }
+long offsetUnlocked(TimePoint point) {
+    return brokenDown(point).tm_gmtoff;
+}
 
 LocalDateTime toLocalUnlocked(TimePoint point) {
     std::tm parts = brokenDown(point);
@@ -65,7 +67,9 @@ LocalDateTime toLocalUnlocked(TimePoint point) {
 
 }  // namespace
 
-TimeZone TimeZone::local() { return TimeZone(""); }
+TimeZone TimeZone::local() {
+    return TimeZone("");
+}
 
 TimeZone TimeZone::named(const std::string& name) {
     struct stat info {};

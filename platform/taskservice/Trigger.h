@@ -52,18 +52,18 @@ struct Trigger {
     std::string executionTimeLimit;  // duration text, empty: none
     RepetitionPattern repetition;
 
-    std::int16_t daysInterval = 1;   // Daily
-    std::int16_t weeksInterval = 1;  // Weekly
-    std::int16_t daysOfWeek = 0;     // Weekly, MonthlyDow: bit 0 Sunday .. bit 6 Saturday
-    std::int32_t daysOfMonth = 0;    // Monthly: bit 0 day 1 .. bit 30 day 31
+    std::int16_t daysInterval = 1;     // Daily
+    std::int16_t weeksInterval = 1;    // Weekly
+    std::int16_t daysOfWeek = 0;       // Weekly, MonthlyDow: bit 0 Sunday .. bit 6 Saturday
+    std::int32_t daysOfMonth = 0;      // Monthly: bit 0 day 1 .. bit 30 day 31
     bool runOnLastDayOfMonth = false;  // Monthly
-    std::int16_t monthsOfYear = 0;   // Monthly, MonthlyDow: bit 0 January .. bit 11 December
-    std::int16_t weeksOfMonth = 0;   // MonthlyDow: bits 0-3 first..fourth, bit 4 last week
-    std::string randomDelay;         // Time, Daily, Weekly, Monthly, MonthlyDow
-    std::string delay;               // Boot, Logon, Registration, SessionStateChange, Event
-    std::string userId;              // Logon, SessionStateChange
+    std::int16_t monthsOfYear = 0;     // Monthly, MonthlyDow: bit 0 January .. bit 11 December
+    std::int16_t weeksOfMonth = 0;     // MonthlyDow: bits 0-3 first..fourth, bit 4 last week
+    std::string randomDelay;           // Time, Daily, Weekly, Monthly, MonthlyDow
+    std::string delay;                 // Boot, Logon, Registration, SessionStateChange, Event
+    std::string userId;                // Logon, SessionStateChange
     SessionStateChange stateChange = SessionStateChange::None;
-    std::string subscription;        // Event: the query text
+    std::string subscription;  // Event: the query text
 
     // Throws PlatformError NoInterface unless this trigger is of kind `wanted`.
     void requireType(TriggerType wanted) const;

@@ -1,0 +1,122 @@
+#include "RegisteredTask.h"
+
+#include <unistd.h>
+#include <algorithm>
+
+#include "PlatformError.h"
+#include "RunTimes.h"
+#include "SecureFiles.h"
+#include "StoreLock.h"
+#include "StoreNames.h"
+#include "TaskStore.h"
+#include "TaskXml.h"
+#include "TimeZone.h"
+
+namespace zantrel::taskservice {
+
+using platform::ErrorCode;
+using platform::PlatformError;
+
+RegisteredTask::RegisteredTask(std::shared_ptr<const TaskStore> store,
+                               std::vector<std::string> folder, std::string name,
+                               TaskDefinition definition)
+    : store_(std::move(store)),
+      folder_(std::move(folder)),
+      name_(std::move(name)),
+      definition_(std::move(definition)) {}
+
+std::string RegisteredTask::path() const {
+    return TaskStore::definitionStateKey(folder_, name_);
+}
+
+std::string RegisteredTask::xml() const {
+    return writeTaskXml(definition_);
+}
+
+std::string RegisteredTask::stateKey() const {
+    return TaskStore::definitionStateKey(folder_, name_);
+}
+
+TaskState RegisteredTask::state() const {
+    if (!definition_.settings.enabled) {
+        return TaskState::Disabled;
+    }
+    switch (store_->readState(stateKey()).status) {
+        case RunStatus::Running:
+            return TaskState::Running;
+        case RunStatus::Queued:
+            return TaskState::Queued;
+        case RunStatus::Idle:
+            break;
+    }
+    return TaskState::Ready;
+}
+
+void RegisteredTask::setEnabled(bool enabled) {
+    TaskDefinition changed = definition_;
+    changed.settings.enabled = enabled;
+    std::string file = store_->definitionFile(folder_, name_);
+    StoreLock lock(store_->lockFile(), LockMode::Exclusive);
+    if (::access(file.c_str(), F_OK) != 0) {
+        throw PlatformError(ErrorCode::NotFound, "The task \"" + path() + "\" does not exist");
+    }
+    writeOwnFile(file, writeTaskXml(changed));
+    definition_ = std::move(changed);
+}
+
+std::optional<SystemTime> RegisteredTask::lastRunTime() const {
+    auto last = store_->readState(stateKey()).lastRunTime;
+    if (!last) {
+        return std::nullopt;
+    }
+    return toSystemTime(store_->zone().toLocal(*last));
+}
+
+std::uint32_t RegisteredTask::lastTaskResult() const {
+    return store_->readState(stateKey()).lastResult;
+}
+
+std::optional<SystemTime> RegisteredTask::nextRunTime() const {
+    auto next = taskservice::nextRunTime(definition_, store_->clock().now(), store_->zone());
+    if (!next) {
+        return std::nullopt;
+    }
+    return toSystemTime(store_->zone().toLocal(*next));
+}
+
+std::vector<SystemTime> RegisteredTask::runTimes(const SystemTime& begin, const SystemTime& end,
+                                                 std::size_t count) const {
+    std::vector<TimePoint> all;
+    if (!definition_.settings.enabled) {
+        return {};
+    }
+    const TimeZone& zone = store_->zone();
+    TimePoint from = zone.resolve(fromSystemTime(begin));
+    TimePoint to = zone.resolve(fromSystemTime(end));
+    for (const auto& trigger : definition_.triggers.all()) {
+        if (auto schedule = scheduleOf(trigger, zone)) {
+            auto runs = runTimesBetween(*schedule, from, to, count, zone);
+            all.insert(all.end(), runs.begin(), runs.end());
+        }
+    }
+    std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    if (all.size() > count) {
+        all.resize(count);
+    }
+    std::vector<SystemTime> result;
+    for (auto point : all) {
+        result.push_back(toSystemTime(zone.toLocal(point)));
+    }
+    return result;
+}
+
+void RegisteredTask::run(const std::string& parameters) const {
+    store_->runner().run(stateKey(), parameters);
+}
+
+void RegisteredTask::stop() const {
+    store_->runner().terminate(stateKey());
+}
+
+}  // namespace zantrel::taskservice

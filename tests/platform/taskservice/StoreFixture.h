@@ -1,0 +1,100 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Clock.h"
+#include "PasswordChecker.h"
+#include "TaskRunner.h"
+#include "TaskStore.h"
+#include "TimeZone.h"
+
+namespace zantrel::taskservice::testing {
+
+class FixedClock : public Clock {
+  public:
+    explicit FixedClock(TimePoint now) : now_(now) {}
+    TimePoint now() const override { return now_; }
+    void set(TimePoint now) { now_ = now; }
+
+  private:
+    TimePoint now_;
+};
+
+// Accepts exactly one account/password pair and remembers what it was asked.
+class FakePasswords : public PasswordChecker {
+  public:
+    bool check(const std::string& account, const std::string& password) const override {
+        asked.push_back(account);
+        return account == goodAccount && password == goodPassword;
+    }
+    std::string goodAccount = "alice";
+    std::string goodPassword = "s3cret-Pa55";
+    mutable std::vector<std::string> asked;
+};
+
+class RecordingRunner : public TaskRunner {
+  public:
+    void run(const std::string& key, const std::string& parameters) override {
+        runs.push_back(key + "|" + parameters);
+    }
+    void terminate(const std::string& key) override { terminations.push_back(key); }
+    std::vector<std::string> runs;
+    std::vector<std::string> terminations;
+};
+
+// A fresh store in its own temporary folder, zone Europe/Berlin, clock fixed.
+class StoreTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("taskservice-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        clock_ = std::make_shared<FixedClock>(
+            TimePoint{std::chrono::sys_days{std::chrono::year{2026} / 3 / 2}} +
+            std::chrono::hours{8});
+        passwords_ = std::make_shared<FakePasswords>();
+        runner_ = std::make_shared<RecordingRunner>();
+        store_ = openStore();
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    std::shared_ptr<TaskStore> openStore() {
+        StoreOptions options;
+        options.root = (dir_ / "store").string();
+        options.clock = clock_;
+        options.zone = std::make_shared<TimeZone>(TimeZone::named("Europe/Berlin"));
+        options.passwords = passwords_;
+        options.runner = runner_;
+        return std::make_shared<TaskStore>(options);
+    }
+
+    // Every byte under the store, for checks that a secret went nowhere.
+    std::string everythingStored() const {
+        std::string all;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_)) {
+            if (entry.is_regular_file()) {
+                std::ifstream in(entry.path(), std::ios::binary);
+                all += std::string(std::istreambuf_iterator<char>(in), {});
+                all += entry.path().string();
+            }
+        }
+        return all;
+    }
+
+    std::filesystem::path dir_;
+    std::shared_ptr<FixedClock> clock_;
+    std::shared_ptr<FakePasswords> passwords_;
+    std::shared_ptr<RecordingRunner> runner_;
+    std::shared_ptr<TaskStore> store_;
+};
+
+}  // namespace zantrel::taskservice::testing
