@@ -12,6 +12,7 @@
 #include "TaskStore.h"
 #include "TimeZone.h"
 #include "WorkItem.h"
+#include "WorkItemTrigger.h"
 
 namespace zantrel::schedd {
 
@@ -214,7 +215,6 @@ Catalog loadCatalog(const std::shared_ptr<const TaskStore>& store) {
     } catch (const platform::PlatformError& error) {
         catalog.problems.push_back(error.what());
     }
-#ifdef SCHEDD_WITH_WORK_ITEMS
     try {
         TaskScheduler scheduler(store);
         auto names = scheduler.enumWorkItems();
@@ -224,7 +224,13 @@ Catalog loadCatalog(const std::shared_ptr<const TaskStore>& store) {
         for (const auto& name : names.names) {
             try {
                 auto item = scheduler.activate(name);
-                catalog.tasks.push_back(fromWorkItem(item->stateKey(), name, item->data()));
+                // data() leaves the trigger records out while the work item holds them.
+                JobData job = item->data();
+                job.triggers.clear();
+                for (std::uint16_t index = 0; index < item->getTriggerCount(); ++index) {
+                    job.triggers.push_back(item->getTrigger(index)->getTrigger());
+                }
+                catalog.tasks.push_back(fromWorkItem(item->stateKey(), name, job));
             } catch (const platform::PlatformError& error) {
                 catalog.problems.push_back(error.what());
             }
@@ -232,7 +238,6 @@ Catalog loadCatalog(const std::shared_ptr<const TaskStore>& store) {
     } catch (const platform::PlatformError& error) {
         catalog.problems.push_back(error.what());
     }
-#endif
     return catalog;
 }
 

@@ -8,7 +8,10 @@
 #include "PlatformError.h"
 #include "RunResults.h"
 #include "ScheddTestSupport.h"
+#include "TaskScheduler.h"
 #include "TaskStore.h"
+#include "WorkItem.h"
+#include "WorkItemTrigger.h"
 
 namespace zantrel::schedd {
 namespace {
@@ -78,6 +81,31 @@ TEST_F(SchedulerCoreTest, FiresADueRunAndRecordsItsEnd) {
     EXPECT_EQ(recorded.lastResult, 0U);
     EXPECT_EQ(recorded.lastRunTime, utc(2030, 1, 2, 9, 0));
     EXPECT_EQ(core->nextWallWake(), utc(2030, 1, 3, 9, 0));
+}
+
+TEST_F(SchedulerCoreTest, FirstGenerationWorkItemsFireToo) {
+    taskservice::TaskScheduler scheduler(store_);
+    auto item = scheduler.newWorkItem("Legacy");
+    item->setApplicationName("/bin/sh");
+    item->setParameters("-c \"echo run >> '" + counter("Legacy") + "'\"");
+    taskservice::TaskTrigger record;
+    record.wBeginYear = 2030;
+    record.wBeginMonth = 1;
+    record.wBeginDay = 1;
+    record.wStartHour = 9;
+    record.TriggerType = taskservice::TASK_TIME_TRIGGER_DAILY;
+    record.Type.Daily.DaysInterval = 1;
+    item->createTrigger()->setTrigger(record);
+    item->save();
+
+    auto core = makeCore();
+    core->start({utc(2030, 1, 2, 8, 0), 0s});
+    EXPECT_EQ(core->nextWallWake(), utc(2030, 1, 2, 9, 0)) << log_.str();
+    core->wake({utc(2030, 1, 2, 9, 0), 3600s});
+    settle(*core, {utc(2030, 1, 2, 9, 0, 1), 3601s});
+    EXPECT_EQ(runs("Legacy"), 1);
+    EXPECT_EQ(store_->readState("job:Legacy").lastResult, 0U);
+    EXPECT_EQ(scheduler.activate("Legacy")->getStatus(), taskservice::status::Ready);
 }
 
 TEST_F(SchedulerCoreTest, RunsMissedWhileStoppedAreCaughtUpOnceOnlyWithStartWhenAvailable) {
