@@ -18,6 +18,8 @@ inline constexpr std::uint32_t Interrupted = 0x8004FF02;
 inline constexpr std::uint32_t ActionNotSupported = 0x8004FF03;
 }  // namespace result
 
+// The code as scripts read it: decimal for an exit code, 0x-hex for a scheduler code.
+std::string formatResultCode(std::uint32_t code);
 // A readable text for a last-result code ("0 (success)", "ended by its time limit" ...).
 std::string describeResult(std::uint32_t code);
 
