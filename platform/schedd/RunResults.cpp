@@ -30,6 +30,8 @@ std::string describeResult(std::uint32_t code) {
         case result::Interrupted:
             return std::string(hex) +
                    " (interrupted: the scheduler service stopped during the run)";
+        case result::StoppedOnBattery:
+            return hex + " (ended: the machine went on battery)";
         case result::ActionNotSupported:
             return std::string(hex) +
                    " (could not start: e-mail, message and COM actions are not supported)";

@@ -16,6 +16,8 @@ inline constexpr std::uint32_t TimeLimitReached = 0x8004FF01;
 inline constexpr std::uint32_t Interrupted = 0x8004FF02;
 // An e-mail, message or COM action: nothing on this system can perform it.
 inline constexpr std::uint32_t ActionNotSupported = 0x8004FF03;
+// Ended because the machine went on battery and the task asks to stop then.
+inline constexpr std::uint32_t StoppedOnBattery = 0x8004FF04;
 }  // namespace result
 
 // The code as scripts read it: decimal for an exit code, 0x-hex for a scheduler code.

@@ -22,6 +22,10 @@ using taskservice::RunStatus;
 
 namespace {
 
+// How often the power supply is looked at while a run that must stop on battery is under
+// way; the kernel offers no change notice for it that a user process can wait on.
+constexpr std::chrono::seconds kBatteryCheck{30};
+
 std::uint32_t resultOfWaitStatus(int status) {
     if (WIFEXITED(status)) {
         return static_cast<std::uint32_t>(WEXITSTATUS(status));
@@ -181,7 +185,29 @@ void SchedulerCore::wake(WakeTime now) {
             startRun(record, StartReason::BootOrLogon, now);
         }
     }
+    if (watchingBattery() && runningOnBattery(settings_.powerSupplyRoot)) {
+        for (auto& [key, record] : records_) {
+            for (auto& instance : record.instances) {
+                if (record.task.stopGoingOnBatteries && !instance.endResult) {
+                    note(record.task.displayName + ": ending the run: the machine is on battery");
+                    instance.endResult = result::StoppedOnBattery;
+                    endProcessGroup(instance.pid);
+                }
+            }
+        }
+    }
     saveMarks();
+}
+
+bool SchedulerCore::watchingBattery() const {
+    for (const auto& [key, record] : records_) {
+        for (const auto& instance : record.instances) {
+            if (record.task.stopGoingOnBatteries && !instance.endResult) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 bool SchedulerCore::startRun(Record& record, StartReason reason, WakeTime now) {
@@ -393,6 +419,9 @@ std::optional<std::chrono::seconds> SchedulerCore::nextSteadyWake() const {
             earliest = moment;
         }
     };
+    if (watchingBattery()) {
+        consider(checkedSteady_ + kBatteryCheck);
+    }
     for (const auto& [key, record] : records_) {
         consider(record.restartAt);
         consider(record.delayedStart);

@@ -91,6 +91,7 @@ class SchedulerCore {
     void finishRun(Record& record, std::uint32_t result, WakeTime now);
     void recordState(const Record& record, bool running, std::optional<std::uint32_t> result,
                      WakeTime now);
+    bool watchingBattery() const;
     void saveMarks();
     void note(const std::string& text);
 

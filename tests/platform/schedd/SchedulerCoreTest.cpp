@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -260,6 +262,58 @@ TEST_F(SchedulerCoreTest, NewStartWhileRunningIsIgnoredByDefault) {
     settle(*core, {utc(2030, 1, 2, 8, 0, 3), 3s});
     EXPECT_EQ(state("Long").lastResult, result::Terminated);
     EXPECT_TRUE(state("Long").terminated);
+}
+
+TEST_F(SchedulerCoreTest, QueueAndStopExistingPoliciesHandleASecondStart) {
+    for (auto [name, policy] :
+         {std::pair{"Queued", taskservice::InstancesPolicy::Queue},
+          std::pair{"Replaced", taskservice::InstancesPolicy::StopExisting}}) {
+        auto definition = testing::countingTask(counter(name));
+        definition.actions.item(1).arguments =
+            "-c \"echo run >> '" + counter(name) + "'; sleep 2\"";
+        definition.settings.multipleInstances = policy;
+        testing::registerTask(store_, name, definition);
+    }
+    auto core = makeCore();
+    core->start({utc(2030, 1, 2, 8, 0), 0s});
+    for (const char* name : {"\\Queued", "\\Replaced"}) {
+        core->runNow(name, "", {utc(2030, 1, 2, 8, 0), 0s});
+    }
+    EXPECT_EQ(core->runNow("\\Queued", "", {utc(2030, 1, 2, 8, 0), 0s}),
+              "queued behind the run under way");
+    for (int tries = 0; tries < 300 && runs("Replaced") == 0; ++tries) {
+        std::this_thread::sleep_for(10ms);  // the first run is under way
+    }
+    core->runNow("\\Replaced", "", {utc(2030, 1, 2, 8, 0), 0s});
+    EXPECT_EQ(core->runningCount(), 3U);  // the replaced run is ending
+    settle(*core, {utc(2030, 1, 2, 8, 0, 5), 5s});
+    EXPECT_EQ(runs("Queued"), 2);  // the queued start ran after the first
+    EXPECT_EQ(state("Queued").lastResult, 0U);
+    EXPECT_EQ(runs("Replaced"), 2);
+    EXPECT_EQ(state("Replaced").lastResult, 0U);  // the new run ended last, by itself
+}
+
+TEST_F(SchedulerCoreTest, BatteryConditionsKeepRunsFromStartingAndEndThem) {
+    auto guarded = testing::countingTask(counter("Guarded"));
+    guarded.settings.disallowStartIfOnBatteries = true;
+    testing::registerTask(store_, "Guarded", guarded);
+    auto stopping = testing::countingTask(counter("Stopping"));
+    stopping.actions.item(1).arguments = "-c \"sleep 30\"";
+    testing::registerTask(store_, "Stopping", stopping);  // stops on battery by default
+    auto core = makeCore();
+    core->start({utc(2030, 1, 2, 8, 0), 0s});
+    core->runNow("\\Stopping", "", {utc(2030, 1, 2, 8, 0), 0s});
+    EXPECT_EQ(core->nextSteadyWake(), 30s);  // the power supply is looked at while it runs
+
+    std::filesystem::create_directories(folder_.path() + "/power/BAT0");
+    std::ofstream(folder_.path() + "/power/BAT0/type") << "Battery\n";
+    std::ofstream(folder_.path() + "/power/BAT0/status") << "Discharging\n";
+    core->runNow("\\Guarded", "", {utc(2030, 1, 2, 8, 0, 10), 10s});
+    core->wake({utc(2030, 1, 2, 8, 0, 30), 30s});
+    settle(*core, {utc(2030, 1, 2, 8, 0, 31), 31s});
+    EXPECT_EQ(runs("Guarded"), 0);
+    EXPECT_EQ(state("Guarded").lastRunTime, std::nullopt);
+    EXPECT_EQ(state("Stopping").lastResult, result::StoppedOnBattery);
 }
 
 TEST_F(SchedulerCoreTest, ActionsThatCannotRunEndWithAFailureResult) {
