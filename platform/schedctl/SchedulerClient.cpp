@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -15,8 +14,6 @@
 
 #include "ControlProtocol.h"
 #include "PlatformError.h"
-
-extern char** environ;
 
 namespace zantrel::schedctl {
 
@@ -132,31 +129,47 @@ void startScheduler(const std::string& schedulerProgram, const std::string& sock
     if (schedulerServiceRunning(socketPath)) {
         return;
     }
-    posix_spawnattr_t attributes;
-    posix_spawn_file_actions_t actions;
-    ::posix_spawnattr_init(&attributes);
-    ::posix_spawn_file_actions_init(&actions);
-    sigset_t signals;
-    ::sigemptyset(&signals);
-    ::posix_spawnattr_setsigmask(&attributes, &signals);
-    // A session of its own: the service outlives the program that started it.
-    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK);
-    for (int fd : {0, 1, 2}) {
-        ::posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY,
-                                           0);
-    }
+    // Everything the children need is made before fork: after it only async-signal-safe calls.
     std::vector<char*> argv{const_cast<char*>(schedulerProgram.c_str())};
     for (const auto& argument : arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));
     }
     argv.push_back(nullptr);
-    pid_t pid = -1;
-    int error =
-        ::posix_spawn(&pid, schedulerProgram.c_str(), &actions, &attributes, argv.data(), environ);
-    ::posix_spawn_file_actions_destroy(&actions);
-    ::posix_spawnattr_destroy(&attributes);
-    if (error != 0) {
-        throw PlatformError::fromErrno(error,
+    int report[2];  // the grandchild writes its exec error here; end of file means it ran
+    if (::pipe2(report, O_CLOEXEC) != 0) {
+        throw PlatformError::fromErrno(errno, "Cannot start the scheduler service");
+    }
+    sigset_t none;
+    ::sigemptyset(&none);
+    pid_t child = ::fork();
+    if (child == 0) {
+        // Detached twice over: a session of its own, and no parent that must reap it.
+        ::setsid();
+        if (::fork() != 0) {
+            ::_exit(0);
+        }
+        int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, 0);
+        ::dup2(null, 1);  // standard error stays: the log goes where the caller's goes
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        ::execv(schedulerProgram.c_str(), argv.data());
+        int error = errno;
+        (void)!::write(report[1], &error, sizeof error);
+        ::_exit(127);
+    }
+    ::close(report[1]);
+    if (child < 0) {
+        int error = errno;
+        ::close(report[0]);
+        throw PlatformError::fromErrno(error, "Cannot start the scheduler service");
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    int execError = 0;
+    ssize_t got = ::read(report[0], &execError, sizeof execError);
+    ::close(report[0]);
+    if (got == static_cast<ssize_t>(sizeof execError)) {
+        throw PlatformError::fromErrno(execError,
                                        "Cannot start the scheduler service " + schedulerProgram);
     }
     auto deadline = std::chrono::steady_clock::now() + wait;
@@ -164,20 +177,11 @@ void startScheduler(const std::string& schedulerProgram, const std::string& sock
         if (schedulerServiceRunning(socketPath)) {
             return;
         }
-        int status = 0;
-        if (::waitpid(pid, &status, WNOHANG) == pid) {
-            // It ended at once: another instance won the race, or it failed.
-            if (schedulerServiceRunning(socketPath)) {
-                return;
-            }
-            throw PlatformError(ErrorCode::ServiceNotRunning,
-                                "The scheduler service " + schedulerProgram +
-                                    " ended at its start; see its log on standard error");
-        }
         std::this_thread::sleep_for(std::chrono::milliseconds{50});
     }
     throw PlatformError(ErrorCode::ServiceNotRunning,
-                        "The scheduler service " + schedulerProgram + " did not answer in time");
+                        "The scheduler service " + schedulerProgram +
+                            " did not answer in time; see its log on standard error");
 }
 
 std::string programBeside(const std::string& name) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ControlSocketPath.h"
 #include "TaskRunner.h"
 
 namespace zantrel::schedctl {
@@ -38,18 +39,19 @@ class SchedulerClient : public taskservice::TaskRunner {
     std::string storeRoot_;
 };
 
+// `name` in the folder of the running program (/proc/self/exe), where all binaries sit.
+std::string programBeside(const std::string& name);
+
 // SchedulerServiceRunning: does a service answer on `socketPath`?
-bool schedulerServiceRunning(const std::string& socketPath);
+bool schedulerServiceRunning(const std::string& socketPath = schedd::controlSocketPath());
 
 // StartScheduler: when nobody answers on `socketPath`, starts `schedulerProgram` with
 // `arguments` detached (own session, standard streams on /dev/null) and waits up to `wait`
 // for it to answer. Throws PlatformError naming the program when it cannot start or does
 // not answer in time.
-void startScheduler(const std::string& schedulerProgram, const std::string& socketPath,
+void startScheduler(const std::string& schedulerProgram = programBeside("schedd"),
+                    const std::string& socketPath = schedd::controlSocketPath(),
                     const std::vector<std::string>& arguments = {},
                     std::chrono::milliseconds wait = std::chrono::seconds{5});
-
-// `name` in the folder of the running program (/proc/self/exe), where all binaries sit.
-std::string programBeside(const std::string& name);
 
 }  // namespace zantrel::schedctl

@@ -93,7 +93,9 @@ class ServiceEndToEndTest : public ::testing::Test {
         if (service_ > 0) {
             ::kill(service_, signal);
             int status = 0;
-            ::waitpid(service_, &status, 0);
+            if (::waitpid(service_, &status, 0) != service_) {
+                waitFor([this] { return processGone(service_); });  // started detached
+            }
             service_ = -1;
         }
     }
@@ -220,9 +222,18 @@ TEST_F(ServiceEndToEndTest, StartSchedulerStartsTheServiceOnDemand) {
     auto info = client().ping();
     ASSERT_TRUE(info.has_value());
     EXPECT_EQ(info->root, root_);
-    service_ = info->pid;  // not our child: stopService's waitpid just fails
+    service_ = info->pid;                                               // detached: not our child
     schedctl::startScheduler(SCHEDD_PATH, socket_, {"--root", root_});  // already there
     EXPECT_EQ(client().ping()->pid, info->pid);
+}
+
+TEST_F(ServiceEndToEndTest, StartSchedulerNamesAProgramThatCannotStart) {
+    try {
+        schedctl::startScheduler(folder_.path() + "/no-schedd", socket_);
+        FAIL() << "a missing program was started";
+    } catch (const platform::PlatformError& error) {
+        EXPECT_NE(std::string(error.what()).find(folder_.path() + "/no-schedd"), std::string::npos);
+    }
 }
 
 }  // namespace
