@@ -27,12 +27,13 @@ class SchedulerCoreTest : public ::testing::Test {
   protected:
     SchedulerCoreTest() : store_(testing::makeStore(folder_.path() + "/store")) {}
 
-    std::unique_ptr<SchedulerCore> makeCore() {
+    std::unique_ptr<SchedulerCore> makeCore(const std::string& bootId = "boot-1",
+                                            const std::string& sessionId = "session-1") {
         CoreSettings settings;
         settings.cmdrunPath = std::string(ZANTREL_BIN) + "/cmdrun";
         settings.powerSupplyRoot = folder_.path() + "/power";  // no battery
-        settings.bootId = "boot-1";
-        settings.sessionId = "session-1";
+        settings.bootId = bootId;
+        settings.sessionId = sessionId;
         return std::make_unique<SchedulerCore>(store_, settings, log_);
     }
 
@@ -126,6 +127,37 @@ TEST_F(SchedulerCoreTest, RunsMissedWhileStoppedAreCaughtUpOnceOnlyWithStartWhen
     again->start({utc(2030, 1, 5, 10, 5), 30s});
     settle(*again, {utc(2030, 1, 5, 10, 5, 1), 31s});
     EXPECT_EQ(runs("CatchUp"), 1);
+}
+
+TEST_F(SchedulerCoreTest, BootTriggersFireOncePerBootAndLogonTriggersOncePerSession) {
+    auto atBoot = testing::countingTask(counter("AtBoot"));
+    atBoot.triggers.create(taskservice::TriggerType::Boot).delay = "PT30S";
+    testing::registerTask(store_, "AtBoot", atBoot);
+    auto atLogon = testing::countingTask(counter("AtLogon"));
+    atLogon.triggers.create(taskservice::TriggerType::Logon);
+    testing::registerTask(store_, "AtLogon", atLogon);
+
+    auto startAt = [this](const std::string& boot, const std::string& session,
+                          std::chrono::seconds steady) {
+        auto core = makeCore(boot, session);
+        core->start({utc(2030, 1, 2, 8, 0) + steady, steady});
+        if (auto delayed = core->nextSteadyWake()) {
+            core->wake({utc(2030, 1, 2, 8, 0) + *delayed, *delayed});
+        }
+        settle(*core, {utc(2030, 1, 2, 8, 0) + steady + 60s, steady + 60s});
+    };
+    startAt("boot-1", "session-1", 0s);
+    EXPECT_EQ(runs("AtBoot"), 1);
+    EXPECT_EQ(runs("AtLogon"), 1);
+    startAt("boot-1", "session-1", 100s);  // the service restarted
+    EXPECT_EQ(runs("AtBoot"), 1);
+    EXPECT_EQ(runs("AtLogon"), 1);
+    startAt("boot-1", "session-2", 200s);  // logged in again
+    EXPECT_EQ(runs("AtBoot"), 1);
+    EXPECT_EQ(runs("AtLogon"), 2);
+    startAt("boot-2", "session-2", 300s);  // rebooted
+    EXPECT_EQ(runs("AtBoot"), 2);
+    EXPECT_EQ(runs("AtLogon"), 3);
 }
 
 TEST_F(SchedulerCoreTest, ClockSetBackAnHourDoesNotRunATaskTwice) {
