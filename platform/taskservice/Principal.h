@@ -38,6 +38,7 @@ struct RegistrationInfo {
     std::string documentation;
     std::string uri;
     std::string source;
+    std::string securityDescriptor;  // kept as text; it grants nothing here
 
     friend bool operator==(const RegistrationInfo&, const RegistrationInfo&) = default;
 };

@@ -53,15 +53,16 @@ TaskState RegisteredTask::state() const {
 }
 
 void RegisteredTask::setEnabled(bool enabled) {
-    TaskDefinition changed = definition_;
-    changed.settings.enabled = enabled;
     std::string file = store_->definitionFile(folder_, name_);
     StoreLock lock(store_->lockFile(), LockMode::Exclusive);
     if (::access(file.c_str(), F_OK) != 0) {
         throw PlatformError(ErrorCode::NotFound, "The task \"" + path() + "\" does not exist");
     }
-    writeOwnFile(file, writeTaskXml(changed));
-    definition_ = std::move(changed);
+    // Change the stored definition, not this copy: another writer may have updated it.
+    TaskDefinition stored = readTaskXml(readOwnFile(file), file);
+    stored.settings.enabled = enabled;
+    writeOwnFile(file, writeTaskXml(stored));
+    definition_ = std::move(stored);
 }
 
 std::optional<SystemTime> RegisteredTask::lastRunTime() const {
@@ -113,6 +114,11 @@ std::vector<SystemTime> RegisteredTask::runTimes(const SystemTime& begin, const 
 
 void RegisteredTask::run(const std::string& parameters) const {
     store_->runner().run(stateKey(), parameters);
+}
+
+void RegisteredTask::queryWorkItem() const {
+    throw PlatformError(ErrorCode::NoInterface, "No such interface supported: the task \"" +
+                                                    path() + "\" is no generation 1.0 work item");
 }
 
 void RegisteredTask::stop() const {

@@ -31,7 +31,7 @@ class RegisteredTask {
     // Disabled when the definition is, else from the recorded run-time state.
     TaskState state() const;
     bool enabled() const { return definition_.settings.enabled; }
-    // Writes the definition back with Enabled changed.
+    // Changes Enabled in the stored definition (as it is now) and takes that definition.
     void setEnabled(bool enabled);
 
     // In the store's time zone; nullopt when the task never ran.
@@ -48,6 +48,10 @@ class RegisteredTask {
     // Asks the scheduler service to run / stop it now.
     void run(const std::string& parameters = "") const;
     void stop() const;
+
+    // A registered task is no work item: asking it for the generation-1.0 side (flag word,
+    // Terminate, work item data, property pages) throws PlatformError NoInterface.
+    [[noreturn]] void queryWorkItem() const;
 
     // The key of its run-time state (TaskStore::readState / writeState).
     std::string stateKey() const;

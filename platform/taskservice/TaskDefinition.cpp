@@ -30,6 +30,11 @@ const Trigger& TriggerCollection::item(int index) const {
 }
 
 Trigger& TriggerCollection::create(TriggerType type) {
+    if (static_cast<int>(type) < 0 || static_cast<int>(type) > 11 || static_cast<int>(type) == 10) {
+        throw PlatformError(
+            ErrorCode::InvalidArgument,
+            "Trigger type " + std::to_string(static_cast<int>(type)) + " is not supported");
+    }
     Trigger trigger;
     trigger.type = type;
     items_.push_back(trigger);
@@ -52,6 +57,11 @@ const Action& ActionCollection::item(int index) const {
 }
 
 Action& ActionCollection::create(ActionType type) {
+    int number = static_cast<int>(type);
+    if (number != 0 && number != 5 && number != 6 && number != 7) {
+        throw PlatformError(ErrorCode::InvalidArgument,
+                            "Action type " + std::to_string(number) + " is not supported");
+    }
     Action action;
     action.type = type;
     items_.push_back(action);
@@ -61,24 +71,6 @@ Action& ActionCollection::create(ActionType type) {
 void ActionCollection::remove(int index) {
     checkIndex(items_, index, "Action");
     items_.erase(items_.begin() + (index - 1));
-}
-
-void Trigger::requireType(TriggerType wanted) const {
-    if (type != wanted) {
-        throw PlatformError(ErrorCode::NoInterface,
-                            "No such interface supported: trigger of type " +
-                                std::to_string(static_cast<int>(type)) + " is not of type " +
-                                std::to_string(static_cast<int>(wanted)));
-    }
-}
-
-void Action::requireType(ActionType wanted) const {
-    if (type != wanted) {
-        throw PlatformError(ErrorCode::NoInterface, "No such interface supported: action of type " +
-                                                        std::to_string(static_cast<int>(type)) +
-                                                        " is not of type " +
-                                                        std::to_string(static_cast<int>(wanted)));
-    }
 }
 
 }  // namespace zantrel::taskservice

@@ -17,7 +17,8 @@ class TriggerCollection {
     // Throws PlatformError InvalidArgument for an index outside 1..count.
     Trigger& item(int index);
     const Trigger& item(int index) const;
-    // Appends a trigger of that kind with the kind's defaults and answers it.
+    // Appends a trigger of that kind with the kind's defaults and answers it; a number
+    // that is no kind throws InvalidArgument.
     Trigger& create(TriggerType type);
     // Removes trigger `index` (1-based); throws InvalidArgument when there is none.
     void remove(int index);
@@ -36,6 +37,7 @@ class ActionCollection {
     int count() const { return static_cast<int>(items_.size()); }
     Action& item(int index);
     const Action& item(int index) const;
+    // Appends an action of that kind; a number that is no kind throws InvalidArgument.
     Action& create(ActionType type);
     void remove(int index);
     void clear() { items_.clear(); }

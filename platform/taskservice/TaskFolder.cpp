@@ -32,10 +32,14 @@ std::vector<std::string> parentOf(const std::vector<std::string>& components) {
     return {components.begin(), components.end() - 1};
 }
 
+// Checks every level, so no folder on the way is a link or another user's.
 void requireFolder(const TaskStore& store, const std::vector<std::string>& folder) {
-    if (!checkOwnFolder(store.definitionsFolder(folder))) {
-        throw PlatformError(ErrorCode::NotFound,
-                            "The task folder " + quoted(folder) + " does not exist");
+    for (std::size_t depth = 0; depth <= folder.size(); ++depth) {
+        std::vector<std::string> level(folder.begin(), folder.begin() + depth);
+        if (!checkOwnFolder(store.definitionsFolder(level))) {
+            throw PlatformError(ErrorCode::NotFound,
+                                "The task folder " + quoted(level) + " does not exist");
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace zantrel::taskservice {
@@ -36,6 +37,9 @@ struct TaskSettings {
     InstancesPolicy multipleInstances = InstancesPolicy::IgnoreNew;
     int priority = 7;
     IdleSettings idleSettings;
+    // Later schema versions' switches; written only when set.
+    std::optional<bool> useUnifiedSchedulingEngine;
+    std::optional<bool> disallowStartOnRemoteAppSession;
 
     friend bool operator==(const TaskSettings&, const TaskSettings&) = default;
 };

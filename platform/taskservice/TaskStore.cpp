@@ -84,8 +84,27 @@ std::string TaskStore::workItemStateKey(const std::string& plainName) {
     return "job:" + plainName;
 }
 
+std::vector<std::string> TaskStore::stateFolders(const std::string& key) const {
+    std::vector<std::string> folders{root_ + "/state"};
+    const std::string jobPrefix = "job:";
+    if (key.compare(0, jobPrefix.size(), jobPrefix) == 0) {
+        folders.push_back(folders.back() + "/jobs");
+        return folders;
+    }
+    folders.push_back(folders.back() + "/tasks");
+    auto components = splitFolderPath(key);
+    for (std::size_t i = 0; i + 1 < components.size(); ++i) {
+        folders.push_back(folders.back() + "/" + encodeName(components[i], "folder"));
+    }
+    return folders;
+}
+
 std::string TaskStore::stateFile(const std::string& key) const {
-    return root_ + "/state/" + encodeName(key, "task") + ".state";
+    const std::string jobPrefix = "job:";
+    std::string name = key.compare(0, jobPrefix.size(), jobPrefix) == 0
+                           ? key.substr(jobPrefix.size())
+                           : (splitFolderPath(key).empty() ? "" : splitFolderPath(key).back());
+    return stateFolders(key).back() + "/" + encodeName(name, "task") + ".state";
 }
 
 RunState TaskStore::readState(const std::string& key) const {
@@ -108,6 +127,9 @@ RunState TaskStore::readStateLocked(const std::string& key) const {
 
 void TaskStore::writeState(const std::string& key, const RunState& state) const {
     StoreLock lock(lockFile(), LockMode::Exclusive);
+    for (const auto& folder : stateFolders(key)) {
+        ensureOwnFolder(folder);
+    }
     writeOwnFile(stateFile(key), formatRunState(state));
 }
 

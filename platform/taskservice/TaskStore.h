@@ -25,7 +25,7 @@ struct StoreOptions {
 //   <root>/.lock                 advisory lock: shared to read, exclusive to write
 //   <root>/tasks/<F>/.../<T>.xml a generation-2.0 task T in folder \F\...
 //   <root>/jobs/<N>.job          a generation-1.0 work item N
-//   <root>/state/<K>.state       run-time state of the task with state key K
+//   <root>/state/tasks/<F>/.../<T>.state, <root>/state/jobs/<N>.state  run-time state
 // Every name is stored through encodeName (StoreNames.h).
 class TaskStore {
   public:
@@ -63,6 +63,8 @@ class TaskStore {
     TaskRunner& runner() const { return *options_.runner; }
 
   private:
+    // <root>/state/jobs for a work item; <root>/state/tasks/<F>/... for a task in \F\...
+    std::vector<std::string> stateFolders(const std::string& key) const;
     std::string stateFile(const std::string& key) const;
 
     StoreOptions options_;

@@ -335,6 +335,10 @@ class Reader {
              {"RunOnlyIfNetworkAvailable", flag(settings.runOnlyIfNetworkAvailable)},
              {"StartWhenAvailable", flag(settings.startWhenAvailable)},
              {"WakeToRun", flag(settings.wakeToRun)},
+             {"UseUnifiedSchedulingEngine",
+              [&](pugi::xml_node n) { settings.useUnifiedSchedulingEngine = boolean(n); }},
+             {"DisallowStartOnRemoteAppSession",
+              [&](pugi::xml_node n) { settings.disallowStartOnRemoteAppSession = boolean(n); }},
              {"ExecutionTimeLimit", span(settings.executionTimeLimit)},
              {"DeleteExpiredTaskAfter", span(settings.deleteExpiredTaskAfter)},
              {"Priority",
@@ -399,6 +403,7 @@ class Reader {
                  {{"RegistrationInfo",
                    [&](pugi::xml_node n) {
                        children(n, {{"URI", field(info.uri)},
+                                    {"SecurityDescriptor", field(info.securityDescriptor)},
                                     {"Source", field(info.source)},
                                     {"Date", field(info.date)},
                                     {"Author", field(info.author)},

@@ -47,6 +47,7 @@ void addMonths(pugi::xml_node parent, std::int16_t mask) {
 void writeRegistrationInfo(pugi::xml_node task, const RegistrationInfo& info) {
     auto node = task.append_child("RegistrationInfo");
     addTextIfSet(node, "URI", info.uri);
+    addTextIfSet(node, "SecurityDescriptor", info.securityDescriptor);
     addTextIfSet(node, "Source", info.source);
     addTextIfSet(node, "Date", info.date);
     addTextIfSet(node, "Author", info.author);
@@ -187,6 +188,12 @@ void writeSettings(pugi::xml_node task, const TaskSettings& settings) {
     addTextIfSet(node, "ExecutionTimeLimit", settings.executionTimeLimit);
     addTextIfSet(node, "DeleteExpiredTaskAfter", settings.deleteExpiredTaskAfter);
     addNumber(node, "Priority", settings.priority);
+    if (settings.useUnifiedSchedulingEngine) {
+        addBool(node, "UseUnifiedSchedulingEngine", *settings.useUnifiedSchedulingEngine);
+    }
+    if (settings.disallowStartOnRemoteAppSession) {
+        addBool(node, "DisallowStartOnRemoteAppSession", *settings.disallowStartOnRemoteAppSession);
+    }
 }
 
 void writeAction(pugi::xml_node actions, const Action& action) {
@@ -229,7 +236,10 @@ std::string writeTaskXml(const TaskDefinition& definition) {
     declaration.append_attribute("version").set_value("1.0");
     declaration.append_attribute("encoding").set_value("UTF-8");
     auto task = document.append_child("Task");
-    task.append_attribute("version").set_value("1.2");
+    // 1.2 holds everything but the two later switches; name the version that has them.
+    const TaskSettings& settings = definition.settings;
+    bool later = settings.useUnifiedSchedulingEngine || settings.disallowStartOnRemoteAppSession;
+    task.append_attribute("version").set_value(later ? "1.6" : "1.2");
     task.append_attribute("xmlns").set_value(xmlnames::taskNamespace);
     writeRegistrationInfo(task, definition.registrationInfo);
     auto triggers = task.append_child("Triggers");

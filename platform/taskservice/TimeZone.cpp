@@ -109,6 +109,9 @@ TimePoint TimeZone::resolve(const LocalDateTime& local) const {
     if (best) {
         return *best;
     }
+    if (before == after) {
+        return wall - seconds{before};  // no single change nearby: keep the zone's offset
+    }
     // Skipped by a change of offset: the first moment whose offset is no longer the old one.
     TimePoint low = wall - day;
     TimePoint high = wall + day;

@@ -290,6 +290,11 @@ std::string WorkItem::getCurFile() const {
     return store_->jobsFolder() + "/" + jobForm(name_);
 }
 
+void WorkItem::queryRegisteredTask() const {
+    throw PlatformError(ErrorCode::NoInterface, "No such interface supported: the work item \"" +
+                                                    jobForm(name_) + "\" is no registered task");
+}
+
 std::string WorkItem::stateKey() const {
     return TaskStore::workItemStateKey(name_);
 }

@@ -90,6 +90,10 @@ class WorkItem : public std::enable_shared_from_this<WorkItem> {
     // "<jobs folder>/<name>.job" with the name as given (not as encoded on disk).
     std::string getCurFile() const;
 
+    // A work item is no registered task: asking it for the generation-2.0 side (its
+    // registered definition) throws PlatformError NoInterface.
+    [[noreturn]] void queryRegisteredTask() const;
+
     const JobData& data() const { return data_; }
     std::string stateKey() const;
 

@@ -15,6 +15,7 @@ inline TaskDefinition everythingDefinition() {
     d.registrationInfo.documentation = "doc";
     d.registrationInfo.uri = "\\Zantrel\\ZN - Docs";
     d.registrationInfo.source = "Zantrel";
+    d.registrationInfo.securityDescriptor = "D:(A;;FA;;;BA)";
     d.principal.userId = "alice";
     d.principal.displayName = "Alice";
     d.principal.logonType = LogonType::InteractiveToken;
@@ -37,6 +38,8 @@ inline TaskDefinition everythingDefinition() {
     s.multipleInstances = InstancesPolicy::Parallel;
     s.priority = 4;
     s.idleSettings = {"PT20M", "PT2H", false, true};
+    s.useUnifiedSchedulingEngine = true;
+    s.disallowStartOnRemoteAppSession = false;
     d.data = "opaque data";
 
     Trigger& once = d.triggers.create(TriggerType::Time);

@@ -223,7 +223,17 @@ TEST_F(TaskFolderTest, LinksForeignAndWorldWritableFilesAreRefused) {
               }).code(),
               codeOf(ErrorCode::AccessDenied));
     EXPECT_TRUE(fs::is_symlink(tasksDir() / "Link.xml"));
-    EXPECT_EQ(root_->getTasks(0).skipped().size(), 2u);
+    fs::create_directory(dir_ / "elsewhere");
+    fs::create_directory_symlink(dir_ / "elsewhere", tasksDir() / "Linked");
+    EXPECT_EQ(errorOf([&] { root_->getTask("\\Linked\\T"); }).code(),
+              codeOf(ErrorCode::AccessDenied));
+    EXPECT_EQ(errorOf([&] {
+                  root_->registerTaskDefinition("\\Linked\\T", minimalDefinition(),
+                                                registration::Create);
+              }).code(),
+              codeOf(ErrorCode::AccessDenied));
+    EXPECT_TRUE(fs::is_empty(dir_ / "elsewhere"));
+    EXPECT_EQ(root_->getTasks(0).skipped().size(), 3u);  // both files and the linked folder
 
     if (::geteuid() == 0) {
         root_->registerTaskDefinition("Foreign", minimalDefinition(), registration::Create);
@@ -279,11 +289,26 @@ TEST_F(TaskFolderTest, RunTimeStateComesFromTheStateFilesAndRunGoesToTheRunner) 
     EXPECT_EQ(runner_->runs, (std::vector<std::string>{"\\T|param"}));
     EXPECT_EQ(runner_->terminations, (std::vector<std::string>{"\\T"}));
 
+    // Another writer updates the task; disabling through the older copy keeps that update.
+    root_->registerTaskDefinition("T", minimalDefinition("/bin/newer"),
+                                  registration::CreateOrUpdate);
     task.setEnabled(false);
     EXPECT_EQ(root_->getTask("T").state(), TaskState::Disabled);
+    EXPECT_EQ(root_->getTask("T").definition().actions.item(1).path, "/bin/newer");
     EXPECT_FALSE(root_->getTask("T").nextRunTime());
     root_->deleteTask("T");
     EXPECT_EQ(store_->readState("\\T"), RunState{});
+}
+
+TEST_F(TaskFolderTest, LongNamesInDeepFoldersKeepTheirState) {
+    const std::string longName(150, 'n');
+    TaskFolder deep = root_->createFolder(longName + "\\" + longName);
+    RegisteredTask task =
+        deep.registerTaskDefinition(longName, minimalDefinition(), registration::Create);
+    RunState state;
+    state.lastResult = 7;
+    store_->writeState(task.stateKey(), state);
+    EXPECT_EQ(deep.getTask(longName).lastTaskResult(), 7u);
 }
 
 TEST_F(TaskFolderTest, ServiceServesOnlyThisComputer) {

@@ -22,7 +22,7 @@ TEST(TaskXmlTest, EveryTriggerActionAndSettingReadsBackIdentically) {
 TEST(TaskXmlTest, WritesTheTaskSchemaElements) {
     std::string xml = writeTaskXml(everythingDefinition());
     for (const char* expected :
-         {"<Task version=\"1.2\" xmlns=\"http://schemas.microsoft.com/windows/2004/02/mit/task\">",
+         {"<Task version=\"1.6\" xmlns=\"http://schemas.microsoft.com/windows/2004/02/mit/task\">",
           "<TimeTrigger id=\"t1\">",
           "<ScheduleByDay>",
           "<DaysInterval>3</DaysInterval>",
@@ -54,6 +54,12 @@ TEST(TaskXmlTest, WritesTheTaskSchemaElements) {
     }
 }
 
+TEST(TaskXmlTest, PlainDefinitionIsSchemaVersion12) {
+    TaskDefinition plain;
+    plain.actions.create(ActionType::Exec).path = "/bin/true";
+    EXPECT_NE(writeTaskXml(plain).find("<Task version=\"1.2\""), std::string::npos);
+}
+
 TEST(TaskXmlTest, MissingElementsTakeTheSchemaDefaults) {
     TaskDefinition read = readTaskXml(
         "<?xml version=\"1.0\"?><Task version=\"1.2\"><Actions><Exec><Command>/bin/true</Command>"
@@ -62,6 +68,17 @@ TEST(TaskXmlTest, MissingElementsTakeTheSchemaDefaults) {
     TaskDefinition expected;
     expected.actions.create(ActionType::Exec).path = "/bin/true";
     EXPECT_EQ(read, expected);
+}
+
+TEST(TaskXmlTest, CollectionsRefuseNumbersThatAreNoKind) {
+    TaskDefinition d;
+    EXPECT_THROW(d.actions.create(static_cast<ActionType>(3)), PlatformError);
+    EXPECT_THROW(d.triggers.create(static_cast<TriggerType>(12)), PlatformError);
+    EXPECT_EQ(d.actions.count() + d.triggers.count(), 0);
+    d.actions.create(ActionType::ShowMessage);
+    EXPECT_THROW(d.actions.remove(2), PlatformError);
+    d.actions.remove(1);
+    EXPECT_EQ(d.actions.count(), 0);
 }
 
 TEST(TaskXmlTest, ReadsUtf16WithByteOrderMark) {

@@ -6,6 +6,7 @@
 
 #include "LocalComputer.h"
 #include "PlatformError.h"
+#include "RegisteredTask.h"
 #include "SchedulerCodes.h"
 #include "StoreFixture.h"
 #include "TaskScheduler.h"
@@ -276,6 +277,24 @@ TEST_F(WorkItemTest, SchedulerErrorsNameTheWorkItem) {
     EXPECT_EQ(errorOf([&] { scheduler_->setTargetComputer("\\\\elsewhere"); }).code(), 0x80070035u);
     scheduler_->setTargetComputer("");
     EXPECT_EQ(scheduler_->getTargetComputer(), "\\\\" + localComputerName());
+}
+
+TEST_F(WorkItemTest, OtherGenerationsInterfacesAreNotSupported) {
+    auto item = scheduler_->newWorkItem("T");
+    EXPECT_EQ(errorOf([&] { item->queryRegisteredTask(); }).code(),
+              static_cast<std::uint32_t>(ErrorCode::NoInterface));
+    RegisteredTask task(store_, {}, "T", TaskDefinition{});
+    EXPECT_EQ(errorOf([&] { task.queryWorkItem(); }).code(),
+              static_cast<std::uint32_t>(ErrorCode::NoInterface));
+    Trigger boot;
+    boot.type = TriggerType::Boot;
+    EXPECT_EQ(errorOf([&] { boot.requireType(TriggerType::Daily); }).code(),
+              static_cast<std::uint32_t>(ErrorCode::NoInterface));
+    Action mail;
+    mail.type = ActionType::SendEmail;
+    mail.requireType(ActionType::SendEmail);
+    EXPECT_EQ(errorOf([&] { mail.requireType(ActionType::Exec); }).code(),
+              static_cast<std::uint32_t>(ErrorCode::NoInterface));
 }
 
 TEST_F(WorkItemTest, BrokenJobFilesNameTheFileAndTheOthersStillList) {
