@@ -1,5 +1,7 @@
 #include "SchedulerCore.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -371,6 +373,19 @@ TEST_F(SchedulerCoreTest, ActionsThatCannotRunEndWithAFailureResult) {
     EXPECT_EQ(state("Message").lastResult, result::ActionNotSupported);
     EXPECT_EQ(state("Missing").lastResult, 0x80070002U);
     EXPECT_EQ(state("Missing").status, RunStatus::Idle);
+}
+
+TEST_F(SchedulerCoreTest, CorruptTaskFileIsNamedAndTheOthersStillRun) {
+    addDaily("Good", false);
+    std::string corrupt = store_->root() + "/tasks/Broken.xml";
+    std::ofstream(corrupt) << "<Task><not xml";
+    ::chmod(corrupt.c_str(), 0600);
+    auto core = makeCore();
+    core->start({utc(2030, 1, 2, 8, 59), 0s});
+    core->wake({utc(2030, 1, 2, 9, 0), 60s});
+    settle(*core, {utc(2030, 1, 2, 9, 0, 1), 61s});
+    EXPECT_EQ(runs("Good"), 1);
+    EXPECT_NE(log_.str().find(corrupt), std::string::npos) << log_.str();
 }
 
 TEST_F(SchedulerCoreTest, UnknownTaskIsNamedInTheError) {
