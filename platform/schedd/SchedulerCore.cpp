@@ -121,7 +121,7 @@ void SchedulerCore::start(WakeTime now) {
         }
     }
     checked_ = now.wall;
-    checkedSteady_ = now.steady;
+    lastWake_ = now;
     saveMarks();
     wake(now);
 }
@@ -147,17 +147,19 @@ void SchedulerCore::fireDue(WakeTime now, bool catchUpOnly) {
 
 void SchedulerCore::wake(WakeTime now) {
     collectEnded(now);
-    switch (classifyClockChange(now.wall - checked_, now.steady - checkedSteady_)) {
+    // checked_ is the latest wall-clock moment already served: after a small step back
+    // nothing up to it runs again, while what lies beyond it still does.
+    switch (classifyClockChange(now.wall - lastWake_.wall, now.steady - lastWake_.steady)) {
+        case ClockChange::Back:
+            note("the clock was set back; runs already made are not repeated");
+            [[fallthrough]];
         case ClockChange::None:
         case ClockChange::Forward:
-            fireDue(now, false);  // what the jump skipped runs once
+            fireDue(now, false);  // what a step forward skipped runs once
             break;
         case ClockChange::LargeForward:
             note("the clock moved forward by more than three hours");
             fireDue(now, true);
-            break;
-        case ClockChange::Back:
-            note("the clock was set back; runs already made are not repeated");
             break;
         case ClockChange::LargeBack:
             note("the clock was set back by more than three hours; schedules start afresh");
@@ -165,7 +167,7 @@ void SchedulerCore::wake(WakeTime now) {
             break;
     }
     checked_ = std::max(checked_, now.wall);
-    checkedSteady_ = now.steady;
+    lastWake_ = now;
 
     for (auto& [key, record] : records_) {
         for (auto& instance : record.instances) {
@@ -420,7 +422,7 @@ std::optional<std::chrono::seconds> SchedulerCore::nextSteadyWake() const {
         }
     };
     if (watchingBattery()) {
-        consider(checkedSteady_ + kBatteryCheck);
+        consider(lastWake_.steady + kBatteryCheck);
     }
     for (const auto& [key, record] : records_) {
         consider(record.restartAt);

@@ -99,8 +99,8 @@ class SchedulerCore {
     CoreSettings settings_;
     std::ostream& log_;
     std::map<std::string, Record> records_;
-    taskservice::TimePoint checked_{};
-    std::chrono::seconds checkedSteady_{0};
+    taskservice::TimePoint checked_{};  // triggers up to here have been served
+    WakeTime lastWake_;                 // the clocks at the last wake-up, to see them jump
 };
 
 }  // namespace zantrel::schedd

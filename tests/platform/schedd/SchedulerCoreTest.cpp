@@ -164,6 +164,9 @@ TEST_F(SchedulerCoreTest, BootTriggersFireOncePerBootAndLogonTriggersOncePerSess
 
 TEST_F(SchedulerCoreTest, ClockSetBackAnHourDoesNotRunATaskTwice) {
     addDaily("Backup", false);
+    auto later = testing::countingTask(counter("Later"));
+    testing::addTimeTrigger(later, "2030-01-02T09:00:15", false);
+    testing::registerTask(store_, "Later", later);
     auto core = makeCore();
     core->start({utc(2030, 1, 2, 8, 59, 50), 0s});
     core->wake({utc(2030, 1, 2, 9, 0), 10s});
@@ -171,10 +174,12 @@ TEST_F(SchedulerCoreTest, ClockSetBackAnHourDoesNotRunATaskTwice) {
     ASSERT_EQ(runs("Backup"), 1);
 
     core->wake({utc(2030, 1, 2, 8, 0, 20), 20s});  // set back one hour
-    EXPECT_EQ(core->nextWallWake(), utc(2030, 1, 3, 9, 0));
+    EXPECT_EQ(core->nextWallWake(), utc(2030, 1, 2, 9, 0, 15));
+    core->wake({utc(2030, 1, 2, 8, 30), 1800s});
     core->wake({utc(2030, 1, 2, 9, 0, 20), 3620s});  // 09:00 comes round again
     settle(*core, {utc(2030, 1, 2, 9, 0, 21), 3621s});
     EXPECT_EQ(runs("Backup"), 1);
+    EXPECT_EQ(runs("Later"), 1);  // what was not yet served still runs
 }
 
 TEST_F(SchedulerCoreTest, ClockSetForwardRunsWhatWasSkippedOnce) {
