@@ -308,7 +308,10 @@ void SchedulerCore::collectEnded(WakeTime now) {
 void SchedulerCore::finishRun(Record& record, std::uint32_t code, WakeTime now) {
     recordState(record, !record.instances.empty(), code, now);
     const ScheduledTask& task = record.task;
-    bool failed = code != 0 && code != result::Terminated && code != result::Interrupted;
+    // A failure is the program's own (an exit code, or it could not start); a run the
+    // service or the user ended is not restarted.
+    bool failed = code != 0 && code != result::Terminated && code != result::Interrupted &&
+                  code != result::TimeLimitReached && code != result::StoppedOnBattery;
     if (failed && task.restartInterval.count() > 0 && record.restartsDone < task.restartCount) {
         ++record.restartsDone;
         record.restartAt = now.steady + task.restartInterval;
