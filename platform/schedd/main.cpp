@@ -48,6 +48,10 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    // Hold no folder busy; actions get their own working folders.
+    if (::chdir("/") != 0) {
+        std::cerr << "schedd: cannot change to /\n";
+    }
     // Signals are read from a descriptor in the loop; block them before any thread or child.
     sigset_t signals;
     ::sigemptyset(&signals);
