@@ -1,0 +1,459 @@
+#include "SchedulerCore.h"
+
+#include <sys/wait.h>
+
+#include <algorithm>
+
+#include "ActionLauncher.h"
+#include "BatteryStatus.h"
+#include "PlatformError.h"
+#include "RunPlanner.h"
+#include "RunResults.h"
+#include "ServiceMarks.h"
+#include "TaskCatalog.h"
+#include "TaskStore.h"
+
+namespace zantrel::schedd {
+
+using platform::ErrorCode;
+using platform::PlatformError;
+using taskservice::InstancesPolicy;
+using taskservice::RunStatus;
+
+namespace {
+
+// How often the power supply is looked at while a run that must stop on battery is under
+// way; the kernel offers no change notice for it that a user process can wait on.
+constexpr std::chrono::seconds kBatteryCheck{30};
+
+std::uint32_t resultOfWaitStatus(int status) {
+    if (WIFEXITED(status)) {
+        return static_cast<std::uint32_t>(WEXITSTATUS(status));
+    }
+    // Like a shell: 128 + the signal that ended it.
+    return 128U + static_cast<std::uint32_t>(WTERMSIG(status));
+}
+
+}  // namespace
+
+SchedulerCore::SchedulerCore(std::shared_ptr<const taskservice::TaskStore> store,
+                             CoreSettings settings, std::ostream& log)
+    : store_(std::move(store)), settings_(std::move(settings)), log_(log) {}
+
+void SchedulerCore::note(const std::string& text) {
+    log_ << "schedd: " << text << '\n';
+    log_.flush();
+}
+
+void SchedulerCore::loadTasks() {
+    Catalog catalog = loadCatalog(store_);
+    for (const auto& problem : catalog.problems) {
+        note(problem);
+    }
+    std::map<std::string, Record> records;
+    for (auto& task : catalog.tasks) {
+        for (const auto& problem : task.problems) {
+            note(task.displayName + ": " + problem);
+        }
+        Record record;
+        if (auto old = records_.find(task.key); old != records_.end()) {
+            record = std::move(old->second);
+            records_.erase(old);
+        }
+        record.task = std::move(task);
+        record.removed = false;
+        records.emplace(record.task.key, std::move(record));
+    }
+    for (auto& [key, record] : records_) {
+        if (!record.instances.empty()) {
+            record.removed = true;
+            record.queued = false;
+            records.emplace(key, std::move(record));
+        }
+    }
+    records_ = std::move(records);
+}
+
+void SchedulerCore::recoverInterrupted() {
+    for (auto& [key, record] : records_) {
+        try {
+            auto state = store_->readState(key);
+            if (state.status != RunStatus::Idle) {
+                state.status = RunStatus::Idle;
+                state.lastResult = result::Interrupted;
+                state.terminated = false;
+                store_->writeState(key, state);
+                note(record.task.displayName +
+                     ": the run under way when the service stopped was interrupted");
+            }
+        } catch (const PlatformError& error) {
+            note(error.what());
+        }
+    }
+}
+
+void SchedulerCore::start(WakeTime now) {
+    loadTasks();
+    recoverInterrupted();
+    ServiceMarks marks = readServiceMarks(store_->root());
+    if (marks.checked && *marks.checked < now.wall) {
+        for (auto& [key, record] : records_) {
+            if (record.task.startWhenAvailable &&
+                runsWithin(record.task, *marks.checked, now.wall, store_->zone())) {
+                note(record.task.displayName + ": catching up a run missed while stopped");
+                startRun(record, StartReason::CatchUp, now);
+            }
+        }
+    }
+    bool newBoot = settings_.bootId.empty() || marks.bootId != settings_.bootId;
+    bool newSession = newBoot || marks.sessionId != settings_.sessionId;
+    for (auto& [key, record] : records_) {
+        const ScheduledTask& task = record.task;
+        std::vector<std::chrono::seconds> delays;
+        if (newBoot) {
+            delays.insert(delays.end(), task.bootDelays.begin(), task.bootDelays.end());
+        }
+        if (newSession) {
+            delays.insert(delays.end(), task.logonDelays.begin(), task.logonDelays.end());
+        }
+        if (task.enabled && !delays.empty()) {
+            record.delayedStart = now.steady + *std::min_element(delays.begin(), delays.end());
+        }
+    }
+    checked_ = now.wall;
+    lastWake_ = now;
+    saveMarks();
+    wake(now);
+}
+
+void SchedulerCore::reload(WakeTime now) {
+    wake(now);  // what fell due under the old definitions still runs
+    loadTasks();
+}
+
+void SchedulerCore::fireDue(WakeTime now, bool catchUpOnly) {
+    if (now.wall <= checked_) {
+        return;
+    }
+    for (auto& [key, record] : records_) {
+        if (record.removed || (catchUpOnly && !record.task.startWhenAvailable)) {
+            continue;
+        }
+        if (runsWithin(record.task, checked_, now.wall, store_->zone())) {
+            startRun(record, catchUpOnly ? StartReason::CatchUp : StartReason::Schedule, now);
+        }
+    }
+}
+
+void SchedulerCore::wake(WakeTime now) {
+    collectEnded(now);
+    // checked_ is the latest wall-clock moment already served: after a small step back
+    // nothing up to it runs again, while what lies beyond it still does.
+    switch (classifyClockChange(now.wall - lastWake_.wall, now.steady - lastWake_.steady)) {
+        case ClockChange::Back:
+            note("the clock was set back; runs already made are not repeated");
+            [[fallthrough]];
+        case ClockChange::None:
+        case ClockChange::Forward:
+            fireDue(now, false);  // what a step forward skipped runs once
+            break;
+        case ClockChange::LargeForward:
+            note("the clock moved forward by more than three hours");
+            fireDue(now, true);
+            break;
+        case ClockChange::LargeBack:
+            note("the clock was set back by more than three hours; schedules start afresh");
+            checked_ = now.wall;
+            break;
+    }
+    checked_ = std::max(checked_, now.wall);
+    lastWake_ = now;
+
+    for (auto& [key, record] : records_) {
+        for (auto& instance : record.instances) {
+            if (instance.deadline && *instance.deadline <= now.steady && !instance.endResult) {
+                note(record.task.displayName + ": ending the run: execution time limit reached");
+                instance.endResult = result::TimeLimitReached;
+                endProcessGroup(instance.pid);
+            }
+        }
+        if (record.restartAt && *record.restartAt <= now.steady) {
+            record.restartAt.reset();
+            note(record.task.displayName + ": restarting after a failed run");
+            startRun(record, StartReason::Restart, now);
+        }
+        if (record.delayedStart && *record.delayedStart <= now.steady) {
+            record.delayedStart.reset();
+            startRun(record, StartReason::BootOrLogon, now);
+        }
+    }
+    if (watchingBattery() && runningOnBattery(settings_.powerSupplyRoot)) {
+        for (auto& [key, record] : records_) {
+            for (auto& instance : record.instances) {
+                if (record.task.stopGoingOnBatteries && !instance.endResult) {
+                    note(record.task.displayName + ": ending the run: the machine is on battery");
+                    instance.endResult = result::StoppedOnBattery;
+                    endProcessGroup(instance.pid);
+                }
+            }
+        }
+    }
+    saveMarks();
+}
+
+bool SchedulerCore::watchingBattery() const {
+    for (const auto& [key, record] : records_) {
+        for (const auto& instance : record.instances) {
+            if (record.task.stopGoingOnBatteries && !instance.endResult) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool SchedulerCore::startRun(Record& record, StartReason reason, WakeTime now) {
+    ScheduledTask& task = record.task;
+    if (record.removed || task.actions.empty()) {
+        return false;
+    }
+    if (!record.instances.empty()) {
+        switch (task.instances) {
+            case InstancesPolicy::IgnoreNew:
+                note(task.displayName + ": already running; the new start is ignored");
+                return false;
+            case InstancesPolicy::Queue:
+                record.queued = true;
+                note(task.displayName + ": already running; the new start waits for it");
+                return false;
+            case InstancesPolicy::StopExisting:
+                for (auto& instance : record.instances) {
+                    instance.endResult = result::Terminated;
+                    endProcessGroup(instance.pid);
+                }
+                break;
+            case InstancesPolicy::Parallel:
+                break;
+        }
+    }
+    if (task.disallowStartOnBatteries && runningOnBattery(settings_.powerSupplyRoot)) {
+        note(task.displayName + ": not started: the machine runs on battery");
+        return false;
+    }
+    if (reason != StartReason::Restart) {
+        record.restartsDone = 0;
+        record.restartAt.reset();
+    }
+    Instance instance;
+    if (task.timeLimit) {
+        instance.deadline = now.steady + *task.timeLimit;
+    }
+    recordState(record, true, std::nullopt, now);
+    if (!launchAction(record, instance, now)) {
+        return false;
+    }
+    record.instances.push_back(instance);
+    return true;
+}
+
+bool SchedulerCore::launchAction(Record& record, Instance& instance, WakeTime now) {
+    const ActionSpec& action = record.task.actions.at(instance.action);
+    try {
+        instance.pid = spawnInNewGroup(commandFor(action, settings_.cmdrunPath));
+        note(record.task.displayName + ": started " + action.program + " (process " +
+             std::to_string(instance.pid) + ")");
+        return true;
+    } catch (const PlatformError& error) {
+        note(record.task.displayName + ": could not start: " + error.what());
+        std::uint32_t code = error.code() == static_cast<std::uint32_t>(ErrorCode::NoInterface)
+                                 ? result::ActionNotSupported
+                                 : error.code();
+        finishRun(record, code, now);
+        return false;
+    }
+}
+
+void SchedulerCore::collectEnded(WakeTime now) {
+    for (auto& [key, record] : records_) {
+        std::vector<std::pair<Instance, std::uint32_t>> ended;
+        std::erase_if(record.instances, [&ended](const Instance& instance) {
+            int status = 0;
+            pid_t pid = ::waitpid(instance.pid, &status, WNOHANG);
+            if (pid == 0) {
+                return false;
+            }
+            std::uint32_t code = instance.endResult ? *instance.endResult
+                                 : pid < 0          ? result::Interrupted
+                                                    : resultOfWaitStatus(status);
+            ended.emplace_back(instance, code);
+            return true;
+        });
+        for (auto& [instance, code] : ended) {
+            if (code == 0 && instance.action + 1 < record.task.actions.size()) {
+                ++instance.action;  // the next action of the same run
+                if (launchAction(record, instance, now)) {
+                    record.instances.push_back(instance);
+                }
+                continue;
+            }
+            note(record.task.displayName + ": run ended: " + describeResult(code));
+            finishRun(record, code, now);
+        }
+    }
+    std::erase_if(records_, [](const auto& entry) {
+        return entry.second.removed && entry.second.instances.empty();
+    });
+}
+
+void SchedulerCore::finishRun(Record& record, std::uint32_t code, WakeTime now) {
+    recordState(record, !record.instances.empty(), code, now);
+    const ScheduledTask& task = record.task;
+    // A failure is the program's own (an exit code, or it could not start); a run the
+    // service or the user ended is not restarted.
+    bool failed = code != 0 && code != result::Terminated && code != result::Interrupted &&
+                  code != result::TimeLimitReached && code != result::StoppedOnBattery;
+    if (failed && task.restartInterval.count() > 0 && record.restartsDone < task.restartCount) {
+        ++record.restartsDone;
+        record.restartAt = now.steady + task.restartInterval;
+    }
+    if (record.queued && record.instances.empty()) {
+        record.queued = false;
+        startRun(record, StartReason::Queue, now);
+    }
+}
+
+void SchedulerCore::recordState(const Record& record, bool running,
+                                std::optional<std::uint32_t> result, WakeTime now) {
+    if (record.removed) {
+        return;  // its state went with it
+    }
+    try {
+        auto state = store_->readState(record.task.key);
+        state.status = running ? RunStatus::Running : RunStatus::Idle;
+        if (result) {
+            state.lastResult = *result;
+            state.terminated = *result == result::Terminated;
+        } else {
+            state.lastRunTime = now.wall;
+        }
+        store_->writeState(record.task.key, state);
+    } catch (const PlatformError& error) {
+        note(record.task.displayName + ": cannot record the run state: " + error.what());
+    }
+}
+
+std::string SchedulerCore::runNow(const std::string& key, const std::string&, WakeTime now) {
+    auto found = records_.find(key);
+    if (found == records_.end() || found->second.removed) {
+        throw PlatformError(ErrorCode::NotFound, "The task " + key + " does not exist");
+    }
+    Record& record = found->second;
+    if (!record.task.allowDemandStart) {
+        throw PlatformError(ErrorCode::AccessDenied,
+                            "The task " + key + " does not allow starting on demand");
+    }
+    if (record.task.actions.empty()) {
+        throw PlatformError(ErrorCode::InvalidDefinition, "The task " + key + " has no action");
+    }
+    bool wasRunning = !record.instances.empty();
+    if (startRun(record, StartReason::Demand, now)) {
+        return "started " + record.task.displayName;
+    }
+    if (wasRunning) {
+        return record.queued ? "queued behind the run under way"
+                             : "already running; the new start is ignored";
+    }
+    return "the run did not start; see its last result";
+}
+
+std::string SchedulerCore::terminate(const std::string& key, WakeTime) {
+    auto found = records_.find(key);
+    if (found == records_.end()) {
+        throw PlatformError(ErrorCode::NotFound, "The task " + key + " does not exist");
+    }
+    Record& record = found->second;
+    if (record.instances.empty()) {
+        throw PlatformError(0x8004130B, "There is no running instance of the task " + key);
+    }
+    record.queued = false;
+    for (auto& instance : record.instances) {
+        instance.endResult = result::Terminated;
+        endProcessGroup(instance.pid);
+    }
+    note(record.task.displayName + ": ending the run on request");
+    return "ended " + record.task.displayName;
+}
+
+void SchedulerCore::stopAll(WakeTime now) {
+    for (auto& [key, record] : records_) {
+        record.queued = false;
+        for (auto& instance : record.instances) {
+            instance.endResult = result::Interrupted;
+            endProcessGroup(instance.pid);
+        }
+    }
+    for (auto& [key, record] : records_) {
+        for (auto& instance : record.instances) {
+            int status = 0;
+            ::waitpid(instance.pid, &status, 0);
+        }
+        record.restartAt.reset();
+    }
+    collectEnded(now);
+    saveMarks();
+}
+
+std::optional<taskservice::TimePoint> SchedulerCore::nextWallWake() const {
+    std::optional<taskservice::TimePoint> earliest;
+    for (const auto& [key, record] : records_) {
+        if (record.removed) {
+            continue;
+        }
+        auto next = nextRun(record.task, checked_, store_->zone());
+        if (next && (!earliest || *next < *earliest)) {
+            earliest = next;
+        }
+    }
+    return earliest;
+}
+
+std::optional<std::chrono::seconds> SchedulerCore::nextSteadyWake() const {
+    std::optional<std::chrono::seconds> earliest;
+    auto consider = [&earliest](const std::optional<std::chrono::seconds>& moment) {
+        if (moment && (!earliest || *moment < *earliest)) {
+            earliest = moment;
+        }
+    };
+    if (watchingBattery()) {
+        consider(lastWake_.steady + kBatteryCheck);
+    }
+    for (const auto& [key, record] : records_) {
+        consider(record.restartAt);
+        consider(record.delayedStart);
+        for (const auto& instance : record.instances) {
+            if (!instance.endResult) {
+                consider(instance.deadline);
+            }
+        }
+    }
+    return earliest;
+}
+
+std::size_t SchedulerCore::runningCount() const {
+    std::size_t count = 0;
+    for (const auto& [key, record] : records_) {
+        count += record.instances.size();
+    }
+    return count;
+}
+
+void SchedulerCore::saveMarks() {
+    try {
+        writeServiceMarks(store_->root(),
+                          ServiceMarks{checked_, settings_.bootId, settings_.sessionId});
+    } catch (const PlatformError& error) {
+        note(error.what());
+    }
+}
+
+}  // namespace zantrel::schedd

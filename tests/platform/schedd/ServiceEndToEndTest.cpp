@@ -1,0 +1,240 @@
+// The real schedd on a temp store: triggers fire on time, Run and End over the socket,
+// recovery after SIGKILL.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include "ControlSocketPath.h"
+#include "DateTimeText.h"
+#include "PlatformError.h"
+#include "RunResults.h"
+#include "ScheddTestSupport.h"
+#include "SchedulerClient.h"
+#include "TimeZone.h"
+
+extern char** environ;
+
+namespace zantrel::schedd {
+namespace {
+
+using namespace std::chrono_literals;
+using taskservice::RunStatus;
+
+bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = 10s) {
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    return true;
+}
+
+// A process is gone when it does not exist or only its zombie is left.
+bool processGone(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    auto close = text.rfind(')');
+    return text.empty() || (close != std::string::npos && text.substr(close + 2, 1) == "Z");
+}
+
+class ServiceEndToEndTest : public ::testing::Test {
+  protected:
+    ServiceEndToEndTest() {
+        std::string runtime = folder_.path() + "/run";
+        ::mkdir(runtime.c_str(), 0700);
+        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        root_ = folder_.path() + "/store";
+        store_ = testing::makeStore(root_, nullptr, true);
+        socket_ = controlSocketPath();
+    }
+    ~ServiceEndToEndTest() override {
+        stopService();
+        ::unsetenv("XDG_RUNTIME_DIR");
+    }
+
+    pid_t spawnService() {
+        posix_spawn_file_actions_t actions;
+        ::posix_spawn_file_actions_init(&actions);
+        std::string log = folder_.path() + "/schedd.log";
+        ::posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                                           0600);
+        std::vector<std::string> words{SCHEDD_PATH, "--root", root_};
+        std::vector<char*> argv;
+        for (auto& word : words) {
+            argv.push_back(word.data());
+        }
+        argv.push_back(nullptr);
+        pid_t pid = -1;
+        int error = ::posix_spawn(&pid, SCHEDD_PATH, &actions, nullptr, argv.data(), environ);
+        ::posix_spawn_file_actions_destroy(&actions);
+        EXPECT_EQ(error, 0);
+        return pid;
+    }
+
+    void startService() {
+        service_ = spawnService();
+        ASSERT_TRUE(waitFor([this] { return client().serviceRunning(); })) << serviceLog();
+    }
+
+    void stopService(int signal = SIGTERM) {
+        if (service_ > 0) {
+            ::kill(service_, signal);
+            int status = 0;
+            if (::waitpid(service_, &status, 0) != service_) {
+                waitFor([this] { return processGone(service_); });  // started detached
+            }
+            service_ = -1;
+        }
+    }
+
+    schedctl::SchedulerClient client() const { return schedctl::SchedulerClient(socket_, root_); }
+    std::string serviceLog() const {
+        std::ifstream stream(folder_.path() + "/schedd.log");
+        return std::string(std::istreambuf_iterator<char>(stream), {});
+    }
+    taskservice::RunState state(const std::string& name) const {
+        return store_->readState("\\" + name);
+    }
+    // The local wall-clock text `ahead` from now, as a trigger boundary.
+    std::string boundaryIn(std::chrono::seconds ahead) const {
+        auto moment =
+            std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()) + ahead;
+        return taskservice::formatBoundary(store_->zone().toLocal(moment));
+    }
+    // A long action that writes the pid of a background child, so the test can see the
+    // whole process tree end.
+    taskservice::TaskDefinition longTask() const {
+        auto definition = testing::countingTask(counter());
+        definition.actions.item(1).arguments = "-c \"echo run >> '" + counter() +
+                                               "'; sleep 60 & echo $! > '" + pidFile() +
+                                               "'; wait\"";
+        return definition;
+    }
+    pid_t backgroundPid() const {
+        std::ifstream stream(pidFile());
+        pid_t pid = -1;
+        stream >> pid;
+        return pid;
+    }
+    std::string counter() const { return folder_.path() + "/runs"; }
+    std::string pidFile() const { return folder_.path() + "/child.pid"; }
+
+    testing::TempFolder folder_;
+    std::string root_;
+    std::string socket_;
+    std::shared_ptr<taskservice::TaskStore> store_;
+    pid_t service_ = -1;
+};
+
+TEST_F(ServiceEndToEndTest, OnceTriggerRunsACmdScriptOnce) {
+    startService();
+    std::string script = folder_.path() + "/job.cmd";
+    std::ofstream(script) << "@echo off\r\nrem the job\r\n\"/bin/sh\" -c \"echo run >> '"
+                          << counter() << "'\"\r\n";
+    taskservice::TaskDefinition definition;
+    definition.actions.create(taskservice::ActionType::Exec).path = script;
+    definition.settings.disallowStartIfOnBatteries = false;
+    testing::addTimeTrigger(definition, boundaryIn(2s), false);
+    testing::registerTask(store_, "Soon", definition);  // picked up without a restart
+
+    ASSERT_TRUE(waitFor([this] { return state("Soon").lastResult == 0; })) << serviceLog();
+    ASSERT_TRUE(waitFor([this] { return state("Soon").status == RunStatus::Idle; }));
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_EQ(testing::lineCount(counter()), 1) << serviceLog();
+    EXPECT_TRUE(state("Soon").lastRunTime.has_value());
+}
+
+TEST_F(ServiceEndToEndTest, RunAndEndOverTheSocketEndTheWholeTree) {
+    testing::registerTask(store_, "Long", longTask());
+    startService();
+    client().run("\\Long", "");
+    ASSERT_TRUE(waitFor([this] { return backgroundPid() > 0; })) << serviceLog();
+    EXPECT_EQ(state("Long").status, RunStatus::Running);
+
+    client().terminate("\\Long");
+    ASSERT_TRUE(waitFor([this] { return state("Long").status == RunStatus::Idle; }));
+    EXPECT_EQ(state("Long").lastResult, result::Terminated);
+    EXPECT_TRUE(state("Long").terminated);
+    EXPECT_TRUE(waitFor([this] { return processGone(backgroundPid()); }));
+}
+
+TEST_F(ServiceEndToEndTest, ClientErrorsNameTheCause) {
+    EXPECT_FALSE(client().serviceRunning());
+    try {
+        client().run("\\Any", "");
+        FAIL() << "run without a service succeeded";
+    } catch (const platform::PlatformError& error) {
+        EXPECT_STREQ(error.what(), "Task Scheduler service is not running.");
+    }
+    startService();
+    try {
+        schedctl::SchedulerClient(socket_, folder_.path() + "/other").run("\\Any", "");
+        FAIL() << "a request for another store was accepted";
+    } catch (const platform::PlatformError& error) {
+        EXPECT_NE(std::string(error.what()).find("serves the store " + root_), std::string::npos);
+    }
+}
+
+TEST_F(ServiceEndToEndTest, KilledMidRunThenRestartedMarksTheRunAndFiresTheNextOnTime) {
+    testing::registerTask(store_, "Long", longTask());
+    startService();
+    client().run("\\Long", "");
+    ASSERT_TRUE(waitFor([this] { return backgroundPid() > 0; }));
+    stopService(SIGKILL);
+    ::kill(backgroundPid(), SIGKILL);  // the orphaned run is no concern of this test
+    EXPECT_EQ(state("Long").status, RunStatus::Running);
+
+    auto definition = longTask();
+    testing::addTimeTrigger(definition, boundaryIn(3s), false);
+    testing::registerTask(store_, "Long", definition);
+    startService();
+    EXPECT_EQ(state("Long").lastResult, result::Interrupted);
+    ASSERT_TRUE(waitFor([this] { return testing::lineCount(counter()) == 2; })) << serviceLog();
+    EXPECT_EQ(state("Long").status, RunStatus::Running);
+}
+
+TEST_F(ServiceEndToEndTest, SecondInstanceSaysSoAndExitsZero) {
+    startService();
+    pid_t second = spawnService();
+    int status = -1;
+    ::waitpid(second, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_NE(serviceLog().find("already running"), std::string::npos);
+    EXPECT_TRUE(client().serviceRunning());
+}
+
+TEST_F(ServiceEndToEndTest, StartSchedulerStartsTheServiceOnDemand) {
+    schedctl::startScheduler(SCHEDD_PATH, socket_, {"--root", root_});
+    auto info = client().ping();
+    ASSERT_TRUE(info.has_value());
+    EXPECT_EQ(info->root, root_);
+    service_ = info->pid;                                               // detached: not our child
+    schedctl::startScheduler(SCHEDD_PATH, socket_, {"--root", root_});  // already there
+    EXPECT_EQ(client().ping()->pid, info->pid);
+}
+
+TEST_F(ServiceEndToEndTest, StartSchedulerNamesAProgramThatCannotStart) {
+    try {
+        schedctl::startScheduler(folder_.path() + "/no-schedd", socket_);
+        FAIL() << "a missing program was started";
+    } catch (const platform::PlatformError& error) {
+        EXPECT_NE(std::string(error.what()).find(folder_.path() + "/no-schedd"), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace zantrel::schedd
