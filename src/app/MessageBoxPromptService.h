@@ -4,7 +4,8 @@
 
 namespace zantrel::app {
 
-// Prompts as QMessageBox dialogs.
+// Prompts as QMessageBox dialogs; without a screen (offscreen platform) the text goes to
+// standard error and a question is answered No.
 class MessageBoxPromptService : public PromptService {
   public:
     PromptAnswer show(PromptIcon icon, const std::string& title, const std::string& text,

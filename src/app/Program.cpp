@@ -1,13 +1,30 @@
 #include "Program.h"
 
+#include <ctime>
+
+#include "DateTimeHelpers.h"
 #include "ErrorReporter.h"
 #include "MainForm.h"
 #include "PromptService.h"
+#include "RunStamp.h"
 #include "SettingsFile.h"
 #include "StartUp.h"
+#include "TTaskScheduler.h"
+#include "TaskStore.h"
 #include "ZantrelApplication.h"
 
 namespace zantrel::app {
+namespace {
+
+std::unique_ptr<scheduler::TTaskScheduler> makeScheduler(const ProgramEnvironment& environment) {
+    taskservice::StoreOptions options;
+    options.root = environment.storeRoot;
+    options.runner = environment.runner;
+    auto store = std::make_shared<taskservice::TaskStore>(std::move(options));
+    return std::make_unique<scheduler::TTaskScheduler>(store, environment.serviceControl);
+}
+
+}  // namespace
 
 int runProgram(ZantrelApplication& application, PromptService& prompts,
                const ProgramEnvironment& environment) {
@@ -24,13 +41,34 @@ int runProgram(ZantrelApplication& application, PromptService& prompts,
     QApplication::setApplicationDisplayName(title);
     errors.setApplicationTitle(context.brand.productName);
     application.setErrorReporter(&errors);
+    struct ReporterReset {
+        ZantrelApplication& application;
+        ~ReporterReset() { application.setErrorReporter(nullptr); }
+    } reporterReset{application};
 
-    mainwindow::TMainForm mainForm(context, settings, errors);
+    std::unique_ptr<scheduler::TTaskScheduler> scheduler;
+    try {
+        scheduler = makeScheduler(environment);
+    } catch (...) {
+        errors.report(std::current_exception());
+        return 0;
+    }
+    mainwindow::TMainForm mainForm(context, settings, errors, std::move(scheduler));
     mainForm.setWindowTitle(title);
+
+    if (environment.runModeTaskName) {
+        // The window stays hidden; whatever happens the program then ends.
+        try {
+            StampTaskRun(mainForm.Scheduler(), *environment.runModeTaskName,
+                         scheduler::LocalDateTime(std::time(nullptr)));
+        } catch (...) {
+            mainForm.close();
+            errors.report(std::current_exception());
+        }
+        return 0;
+    }
     mainForm.show();
-    int exitCode = application.exec();
-    application.setErrorReporter(nullptr);
-    return exitCode;
+    return application.exec();
 }
 
 }  // namespace zantrel::app

@@ -4,7 +4,7 @@
 
 namespace zantrel::app {
 
-enum class PromptIcon { Information, Warning, Error, Question };
+enum class PromptIcon { None, Information, Warning, Error, Question };
 enum class PromptButtons { Ok, YesNo };
 enum class PromptAnswer { Ok, Yes, No };
 

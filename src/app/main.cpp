@@ -1,17 +1,48 @@
+#include <cstdlib>
+
+#include "CommandLine.h"
+#include "ControlSocketPath.h"
 #include "MessageBoxPromptService.h"
 #include "Program.h"
 #include "QtLocale.h"
+#include "SchedulerClient.h"
+#include "SchedulerServiceClient.h"
 #include "SettingsFile.h"
+#include "TaskStore.h"
 #include "WorkDirectory.h"
 #include "ZantrelApplication.h"
 
+namespace {
+
+bool hasDisplay() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
-    using namespace zantrel::app;
-    ZantrelApplication application(argc, argv);
-    QtLocale locale;
-    zantrel::platform::installLocale(locale);
-    MessageBoxPromptService prompts;
-    ProgramEnvironment environment{QApplication::applicationDirPath().toStdString(),
-                                   applicationDataFolder(), SettingsFile::defaultPerUserDir()};
-    return runProgram(application, prompts, environment);
+    using namespace zantrel;
+    std::optional<std::string> runModeTaskName = app::runModeTaskName(argc, argv);
+    // The run-stamp mode shows no window, so it also works where there is no display.
+    if (runModeTaskName && !hasDisplay() && !std::getenv("QT_QPA_PLATFORM")) {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    app::ZantrelApplication application(argc, argv);
+    app::QtLocale locale;
+    platform::installLocale(locale);
+    app::MessageBoxPromptService prompts;
+
+    std::string socketPath = schedd::controlSocketPath();
+    std::string storeRoot = taskservice::TaskStore::defaultRoot();
+    app::ProgramEnvironment environment{
+        QApplication::applicationDirPath().toStdString(),
+        app::applicationDataFolder(),
+        app::SettingsFile::defaultPerUserDir(),
+        storeRoot,
+        std::make_shared<app::SchedulerServiceClient>(socketPath),
+        std::make_shared<schedctl::SchedulerClient>(socketPath, storeRoot),
+        runModeTaskName};
+    return app::runProgram(application, prompts, environment);
 }

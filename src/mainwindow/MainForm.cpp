@@ -4,17 +4,22 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "ErrorReporter.h"
+#include "ProductFolder.h"
 #include "SettingsFile.h"
 #include "SettingsForm.h"
+#include "TTaskScheduler.h"
 
 namespace zantrel::mainwindow {
 
 TMainForm::TMainForm(const app::AppContext& context, const app::SettingsFile& settings,
-                     const app::ErrorReporter& errors, QWidget* parent)
+                     const app::ErrorReporter& errors,
+                     std::unique_ptr<scheduler::TTaskScheduler> scheduler, QWidget* parent)
     : QMainWindow(parent),
       context_(context),
       settings_(settings),
       errors_(errors),
+      scheduler_(std::move(scheduler)),
       timerRefresh_(new QTimer(this)) {
     setObjectName("MainForm");
     setWindowTitle(QApplication::applicationDisplayName());
@@ -25,7 +30,27 @@ TMainForm::TMainForm(const app::AppContext& context, const app::SettingsFile& se
         move(frame.topLeft());
     }
     timerRefresh_->setObjectName("TimerRefresh");
+    try {
+        createSteps();
+    } catch (...) {
+        errors_.report(std::current_exception());
+    }
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::createSteps() {
+    scheduler_->SetActive(true);
+    if (scheduler_->RunningVistaOrLater() &&
+        SelectProductFolder(*scheduler_, context_.productFolderName, errors_)) {
+        TaskSchedulerRefresh();
+    }
+    TaskSchedulerRefresh();
     ReadSettingFile();
+}
+
+void TMainForm::TaskSchedulerRefresh() {
+    scheduler_->Refresh();
 }
 
 void TMainForm::ReadSettingFile() {

@@ -11,6 +11,7 @@
 #include "NumberBox.h"
 #include "Program.h"
 #include "QueuedPromptService.h"
+#include "SchedulerServiceControl.h"
 #include "SettingsForm.h"
 #include "ZantrelApplication.h"
 
@@ -32,6 +33,13 @@ class ShowCounter : public QObject {
     }
 };
 
+// The scheduler service is not what these tests are about: it is always there.
+class RunningService : public zantrel::scheduler::SchedulerServiceControl {
+  public:
+    bool serviceRunning() override { return true; }
+    bool startService() override { return true; }
+};
+
 TMainForm* mainForm() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (auto* form = qobject_cast<TMainForm*>(widget)) {
@@ -49,8 +57,13 @@ class ProgramTest : public QObject {
     QTemporaryDir root_;
 
     ProgramEnvironment environment() const {
-        return {(root_.path() + "/bin").toStdString(), (root_.path() + "/data").toStdString(),
-                (root_.path() + "/config").toStdString()};
+        return {(root_.path() + "/bin").toStdString(),
+                (root_.path() + "/data").toStdString(),
+                (root_.path() + "/config").toStdString(),
+                (root_.path() + "/store").toStdString(),
+                std::make_shared<RunningService>(),
+                nullptr,
+                std::nullopt};
     }
     void writeIni(const std::string& contents) {
         QDir().mkpath(root_.path() + "/bin");
