@@ -13,6 +13,7 @@
 #include "QueuedPromptService.h"
 #include "SchedulerServiceControl.h"
 #include "SettingsForm.h"
+#include "TTaskScheduler.h"
 #include "ZantrelApplication.h"
 
 using namespace zantrel::app;
@@ -128,11 +129,13 @@ class ProgramTest : public QObject {
         QSize size;
         bool timerActive = false;
         int interval = 0;
+        std::string folderPath;
         int exitCode = run(prompts, [&](TMainForm* form) {
             title = form->windowTitle();
             size = form->size();
             timerActive = form->TimerRefresh()->isActive();
             interval = form->TimerRefresh()->interval();
+            folderPath = form->Scheduler().CurrentFolderPath();
         });
         QCOMPARE(exitCode, 0);
         QVERIFY(prompts.prompts().empty());
@@ -141,6 +144,7 @@ class ProgramTest : public QObject {
         QVERIFY(timerActive);
         QCOMPARE(interval, 120000);
         QVERIFY(QDir(root_.path() + "/data/Zantrel/Scripts").exists());
+        QCOMPARE(folderPath, std::string("\\Zantrel"));
     }
 
     void zeroMinutesNeverFires() {
