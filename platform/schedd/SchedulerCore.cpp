@@ -259,7 +259,7 @@ bool SchedulerCore::startRun(Record& record, StartReason reason, WakeTime now,
 }
 
 bool SchedulerCore::launchAction(Record& record, Instance& instance, WakeTime now) {
-    ActionSpec action = record.task.actions.at(instance.action);
+    TaskAction action = record.task.actions.at(instance.action);
     static constexpr std::string_view kArgument = "$(Arg0)";
     for (auto at = action.arguments.find(kArgument); at != std::string::npos;
          at = action.arguments.find(kArgument, at + instance.parameters.size())) {
