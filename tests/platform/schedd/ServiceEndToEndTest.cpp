@@ -20,6 +20,7 @@
 #include "RunResults.h"
 #include "ScheddTestSupport.h"
 #include "SchedulerClient.h"
+#include "TaskService.h"
 #include "TimeZone.h"
 
 extern char** environ;
@@ -155,6 +156,11 @@ TEST_F(ServiceEndToEndTest, OnceTriggerRunsACmdScriptOnce) {
     std::this_thread::sleep_for(1500ms);
     EXPECT_EQ(testing::lineCount(counter()), 1) << serviceLog();
     EXPECT_TRUE(state("Soon").lastRunTime.has_value());
+    taskservice::TaskService service(store_);
+    service.connect();
+    auto task = service.getFolder("\\").getTask("Soon");
+    EXPECT_EQ(task.state(), taskservice::TaskState::Ready);
+    EXPECT_EQ(task.lastTaskResult(), 0U);
 }
 
 TEST_F(ServiceEndToEndTest, RunAndEndOverTheSocketEndTheWholeTree) {
