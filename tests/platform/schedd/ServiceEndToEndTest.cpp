@@ -200,7 +200,9 @@ TEST_F(ServiceEndToEndTest, KilledMidRunThenRestartedMarksTheRunAndFiresTheNextO
     client().run("\\Long", "");
     ASSERT_TRUE(waitFor([this] { return backgroundPid() > 0; }));
     stopService(SIGKILL);
-    ::kill(backgroundPid(), SIGKILL);  // the orphaned run is no concern of this test
+    pid_t orphan = backgroundPid();
+    ASSERT_GT(orphan, 0);
+    ::kill(orphan, SIGKILL);  // the orphaned run is no concern of this test
     EXPECT_EQ(state("Long").status, RunStatus::Running);
 
     auto definition = longTask();
