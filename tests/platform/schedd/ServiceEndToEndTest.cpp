@@ -214,6 +214,25 @@ TEST_F(ServiceEndToEndTest, KilledMidRunThenRestartedMarksTheRunAndFiresTheNextO
     EXPECT_EQ(state("Long").status, RunStatus::Running);
 }
 
+TEST_F(ServiceEndToEndTest, SighupReloadsAndSigtermEndsRunsAndExitsCleanly) {
+    testing::registerTask(store_, "Long", longTask());
+    startService();
+    ::kill(service_, SIGHUP);
+    ASSERT_TRUE(waitFor([this] { return serviceLog().find("reloaded") != std::string::npos; }));
+    client().run("\\Long", "");
+    ASSERT_TRUE(waitFor([this] { return backgroundPid() > 0; })) << serviceLog();
+
+    ::kill(service_, SIGTERM);
+    int status = -1;
+    ASSERT_EQ(::waitpid(service_, &status, 0), service_);
+    service_ = -1;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(state("Long").status, RunStatus::Idle);
+    EXPECT_EQ(state("Long").lastResult, result::Interrupted);
+    EXPECT_TRUE(waitFor([this] { return processGone(backgroundPid()); }));
+    EXPECT_FALSE(client().serviceRunning());
+}
+
 TEST_F(ServiceEndToEndTest, SecondInstanceSaysSoAndExitsZero) {
     startService();
     pid_t second = spawnService();
