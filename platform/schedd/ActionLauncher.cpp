@@ -48,7 +48,7 @@ struct SpawnSetup {
 
 }  // namespace
 
-LaunchCommand commandFor(const ActionSpec& action, const std::string& cmdrunPath) {
+LaunchCommand commandFor(const TaskAction& action, const std::string& cmdrunPath) {
     if (action.type != taskservice::ActionType::Exec) {
         throw PlatformError(ErrorCode::NoInterface,
                             "E-mail, message and COM actions cannot be performed on this system");

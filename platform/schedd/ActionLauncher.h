@@ -19,7 +19,7 @@ struct LaunchCommand {
 // The command for an Exec action: the arguments split by the Windows command-line rules;
 // a program ending in ".cmd" runs through `cmdrunPath`. Throws PlatformError: NotFound
 // naming the program when it does not exist, NoInterface for actions of other kinds.
-LaunchCommand commandFor(const ActionSpec& action, const std::string& cmdrunPath);
+LaunchCommand commandFor(const TaskAction& action, const std::string& cmdrunPath);
 
 // Starts the command as the leader of a new process group, with the service's environment,
 // default signal dispositions and standard input from /dev/null. Throws PlatformError

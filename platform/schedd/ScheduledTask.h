@@ -12,7 +12,7 @@
 namespace zantrel::schedd {
 
 // One action as the service runs it.
-struct ActionSpec {
+struct TaskAction {
     taskservice::ActionType type = taskservice::ActionType::Exec;
     std::string program;
     std::string arguments;  // one command-line text, split by the Windows rules
@@ -28,7 +28,7 @@ struct ScheduledTask {
     std::vector<taskservice::CalendarSchedule> schedules;  // enabled time triggers only
     std::vector<std::chrono::seconds> bootDelays;          // one per enabled boot trigger
     std::vector<std::chrono::seconds> logonDelays;         // one per enabled logon trigger
-    std::vector<ActionSpec> actions;
+    std::vector<TaskAction> actions;
     bool startWhenAvailable = false;
     std::optional<std::chrono::seconds> timeLimit;  // none: runs as long as it likes
     std::chrono::seconds restartInterval{0};        // 0: no restart on failure

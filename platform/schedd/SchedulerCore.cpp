@@ -212,7 +212,8 @@ bool SchedulerCore::watchingBattery() const {
     return false;
 }
 
-bool SchedulerCore::startRun(Record& record, StartReason reason, WakeTime now) {
+bool SchedulerCore::startRun(Record& record, StartReason reason, WakeTime now,
+                             const std::string& parameters) {
     ScheduledTask& task = record.task;
     if (record.removed || task.actions.empty()) {
         return false;
@@ -245,6 +246,7 @@ bool SchedulerCore::startRun(Record& record, StartReason reason, WakeTime now) {
         record.restartAt.reset();
     }
     Instance instance;
+    instance.parameters = parameters;
     if (task.timeLimit) {
         instance.deadline = now.steady + *task.timeLimit;
     }
@@ -257,7 +259,12 @@ bool SchedulerCore::startRun(Record& record, StartReason reason, WakeTime now) {
 }
 
 bool SchedulerCore::launchAction(Record& record, Instance& instance, WakeTime now) {
-    const ActionSpec& action = record.task.actions.at(instance.action);
+    TaskAction action = record.task.actions.at(instance.action);
+    static constexpr std::string_view kArgument = "$(Arg0)";
+    for (auto at = action.arguments.find(kArgument); at != std::string::npos;
+         at = action.arguments.find(kArgument, at + instance.parameters.size())) {
+        action.arguments.replace(at, kArgument.size(), instance.parameters);
+    }
     try {
         instance.pid = spawnInNewGroup(commandFor(action, settings_.cmdrunPath));
         note(record.task.displayName + ": started " + action.program + " (process " +
@@ -342,7 +349,8 @@ void SchedulerCore::recordState(const Record& record, bool running,
     }
 }
 
-std::string SchedulerCore::runNow(const std::string& key, const std::string&, WakeTime now) {
+std::string SchedulerCore::runNow(const std::string& key, const std::string& parameters,
+                                  WakeTime now) {
     auto found = records_.find(key);
     if (found == records_.end() || found->second.removed) {
         throw PlatformError(ErrorCode::NotFound, "The task " + key + " does not exist");
@@ -356,7 +364,7 @@ std::string SchedulerCore::runNow(const std::string& key, const std::string&, Wa
         throw PlatformError(ErrorCode::InvalidDefinition, "The task " + key + " has no action");
     }
     bool wasRunning = !record.instances.empty();
-    if (startRun(record, StartReason::Demand, now)) {
+    if (startRun(record, StartReason::Demand, now, parameters)) {
         return "started " + record.task.displayName;
     }
     if (wasRunning) {

@@ -52,7 +52,8 @@ class SchedulerCore {
     void wake(WakeTime now);
     // Collects actions that ended (never blocks) and records their results.
     void collectEnded(WakeTime now);
-    // Run now / Terminate from a client; answer a text for the client. Throws PlatformError
+    // Run now / Terminate from a client; answer a text for the client. `parameters` takes the
+    // place of "$(Arg0)" in the action arguments, as Run does. Throws PlatformError
     // NotFound for an unknown task, other codes when the task may not be run.
     std::string runNow(const std::string& key, const std::string& parameters, WakeTime now);
     std::string terminate(const std::string& key, WakeTime now);
@@ -71,6 +72,7 @@ class SchedulerCore {
         std::size_t action = 0;
         std::optional<std::chrono::seconds> deadline;
         std::optional<std::uint32_t> endResult;  // set when the service ended it
+        std::string parameters;                  // of Run: replaces $(Arg0) in arguments
     };
     struct Record {
         ScheduledTask task;
@@ -86,7 +88,8 @@ class SchedulerCore {
     void loadTasks();
     void recoverInterrupted();
     void fireDue(WakeTime now, bool catchUpOnly);
-    bool startRun(Record& record, StartReason reason, WakeTime now);
+    bool startRun(Record& record, StartReason reason, WakeTime now,
+                  const std::string& parameters = "");
     bool launchAction(Record& record, Instance& instance, WakeTime now);
     void finishRun(Record& record, std::uint32_t result, WakeTime now);
     void recordState(const Record& record, bool running, std::optional<std::uint32_t> result,

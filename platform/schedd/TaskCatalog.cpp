@@ -81,7 +81,7 @@ ScheduledTask fromDefinition(const std::string& key, const std::string& displayN
     }
     for (const auto& action : definition.actions.all()) {
         task.actions.push_back(
-            ActionSpec{action.type, action.path, action.arguments, action.workingDirectory});
+            TaskAction{action.type, action.path, action.arguments, action.workingDirectory});
     }
     task.startWhenAvailable = settings.startWhenAvailable;
     auto limit = durationOf(settings.executionTimeLimit, "ExecutionTimeLimit", task.problems);
@@ -122,7 +122,7 @@ ScheduledTask fromWorkItem(const std::string& key, const std::string& displayNam
         }
     }
     task.actions.push_back(
-        ActionSpec{ActionType::Exec, job.applicationName, job.parameters, job.workingDirectory});
+        TaskAction{ActionType::Exec, job.applicationName, job.parameters, job.workingDirectory});
     // 0xFFFFFFFF is the scheduler's INFINITE; a zero limit would end every run at once.
     if (job.maxRunTimeMs != 0xFFFFFFFFU && job.maxRunTimeMs != 0) {
         task.timeLimit = std::chrono::seconds{(job.maxRunTimeMs + 999) / 1000};

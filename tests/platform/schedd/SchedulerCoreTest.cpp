@@ -393,6 +393,19 @@ TEST_F(SchedulerCoreTest, CorruptTaskFileIsNamedAndTheOthersStillRun) {
     EXPECT_NE(log_.str().find(corrupt), std::string::npos) << log_.str();
 }
 
+TEST_F(SchedulerCoreTest, RunParametersTakeThePlaceOfArg0) {
+    auto definition = testing::countingTask(counter("Param"));
+    definition.actions.item(1).arguments = "-c \"echo $(Arg0) >> '" + counter("Param") + "'\"";
+    testing::registerTask(store_, "Param", definition);
+    auto core = makeCore();
+    core->start({utc(2030, 1, 2, 8, 0), 0s});
+    core->runNow("\\Param", "hello world", {utc(2030, 1, 2, 8, 0), 0s});
+    settle(*core, {utc(2030, 1, 2, 8, 0, 1), 1s});
+    std::string line;
+    std::getline(std::ifstream(counter("Param")), line);
+    EXPECT_EQ(line, "hello world");
+}
+
 TEST_F(SchedulerCoreTest, UnknownTaskIsNamedInTheError) {
     auto core = makeCore();
     core->start({utc(2030, 1, 2, 8, 0), 0s});

@@ -20,6 +20,7 @@
 #include "RunResults.h"
 #include "ScheddTestSupport.h"
 #include "SchedulerClient.h"
+#include "TaskService.h"
 #include "TimeZone.h"
 
 extern char** environ;
@@ -155,6 +156,11 @@ TEST_F(ServiceEndToEndTest, OnceTriggerRunsACmdScriptOnce) {
     std::this_thread::sleep_for(1500ms);
     EXPECT_EQ(testing::lineCount(counter()), 1) << serviceLog();
     EXPECT_TRUE(state("Soon").lastRunTime.has_value());
+    taskservice::TaskService service(store_);
+    service.connect();
+    auto task = service.getFolder("\\").getTask("Soon");
+    EXPECT_EQ(task.state(), taskservice::TaskState::Ready);
+    EXPECT_EQ(task.lastTaskResult(), 0U);
 }
 
 TEST_F(ServiceEndToEndTest, RunAndEndOverTheSocketEndTheWholeTree) {
@@ -194,7 +200,9 @@ TEST_F(ServiceEndToEndTest, KilledMidRunThenRestartedMarksTheRunAndFiresTheNextO
     client().run("\\Long", "");
     ASSERT_TRUE(waitFor([this] { return backgroundPid() > 0; }));
     stopService(SIGKILL);
-    ::kill(backgroundPid(), SIGKILL);  // the orphaned run is no concern of this test
+    pid_t orphan = backgroundPid();
+    ASSERT_GT(orphan, 0);
+    ::kill(orphan, SIGKILL);  // the orphaned run is no concern of this test
     EXPECT_EQ(state("Long").status, RunStatus::Running);
 
     auto definition = longTask();
@@ -204,6 +212,25 @@ TEST_F(ServiceEndToEndTest, KilledMidRunThenRestartedMarksTheRunAndFiresTheNextO
     EXPECT_EQ(state("Long").lastResult, result::Interrupted);
     ASSERT_TRUE(waitFor([this] { return testing::lineCount(counter()) == 2; })) << serviceLog();
     EXPECT_EQ(state("Long").status, RunStatus::Running);
+}
+
+TEST_F(ServiceEndToEndTest, SighupReloadsAndSigtermEndsRunsAndExitsCleanly) {
+    testing::registerTask(store_, "Long", longTask());
+    startService();
+    ::kill(service_, SIGHUP);
+    ASSERT_TRUE(waitFor([this] { return serviceLog().find("reloaded") != std::string::npos; }));
+    client().run("\\Long", "");
+    ASSERT_TRUE(waitFor([this] { return backgroundPid() > 0; })) << serviceLog();
+
+    ::kill(service_, SIGTERM);
+    int status = -1;
+    ASSERT_EQ(::waitpid(service_, &status, 0), service_);
+    service_ = -1;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(state("Long").status, RunStatus::Idle);
+    EXPECT_EQ(state("Long").lastResult, result::Interrupted);
+    EXPECT_TRUE(waitFor([this] { return processGone(backgroundPid()); }));
+    EXPECT_FALSE(client().serviceRunning());
 }
 
 TEST_F(ServiceEndToEndTest, SecondInstanceSaysSoAndExitsZero) {
