@@ -87,29 +87,18 @@ std::optional<SystemTime> RegisteredTask::nextRunTime() const {
 
 std::vector<SystemTime> RegisteredTask::runTimes(const SystemTime& begin, const SystemTime& end,
                                                  std::size_t count) const {
-    std::vector<TimePoint> all;
     if (!definition_.settings.enabled) {
         return {};
     }
     const TimeZone& zone = store_->zone();
-    TimePoint from = zone.resolve(fromSystemTime(begin));
-    TimePoint to = zone.resolve(fromSystemTime(end));
+    std::vector<CalendarSchedule> schedules;
     for (const auto& trigger : definition_.triggers.all()) {
         if (auto schedule = scheduleOf(trigger, zone)) {
-            auto runs = runTimesBetween(*schedule, from, to, count, zone);
-            all.insert(all.end(), runs.begin(), runs.end());
+            schedules.push_back(*schedule);
         }
     }
-    std::sort(all.begin(), all.end());
-    all.erase(std::unique(all.begin(), all.end()), all.end());
-    if (all.size() > count) {
-        all.resize(count);
-    }
-    std::vector<SystemTime> result;
-    for (auto point : all) {
-        result.push_back(toSystemTime(zone.toLocal(point)));
-    }
-    return result;
+    return mergedRunTimes(schedules, zone.resolve(fromSystemTime(begin)),
+                          zone.resolve(fromSystemTime(end)), count, zone);
 }
 
 void RegisteredTask::run(const std::string& parameters) const {

@@ -183,4 +183,24 @@ std::optional<TimePoint> nextRunTime(const TaskDefinition& definition, TimePoint
     return best;
 }
 
+std::vector<SystemTime> mergedRunTimes(const std::vector<CalendarSchedule>& schedules,
+                                       TimePoint begin, TimePoint end, std::size_t maxCount,
+                                       const TimeZone& zone) {
+    std::vector<TimePoint> all;
+    for (const CalendarSchedule& schedule : schedules) {
+        auto runs = runTimesBetween(schedule, begin, end, maxCount, zone);
+        all.insert(all.end(), runs.begin(), runs.end());
+    }
+    std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    if (all.size() > maxCount) {
+        all.resize(maxCount);
+    }
+    std::vector<SystemTime> result;
+    for (TimePoint point : all) {
+        result.push_back(toSystemTime(zone.toLocal(point)));
+    }
+    return result;
+}
+
 }  // namespace zantrel::taskservice

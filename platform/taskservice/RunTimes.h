@@ -24,6 +24,12 @@ std::optional<TimePoint> nextRunTime(const CalendarSchedule& schedule, TimePoint
 std::vector<TimePoint> runTimesBetween(const CalendarSchedule& schedule, TimePoint begin,
                                        TimePoint end, std::size_t maxCount, const TimeZone& zone);
 
+// The runs of several schedules in [begin, end], merged without repeats, earliest first,
+// at most maxCount, as local times of `zone`.
+std::vector<SystemTime> mergedRunTimes(const std::vector<CalendarSchedule>& schedules,
+                                       TimePoint begin, TimePoint end, std::size_t maxCount,
+                                       const TimeZone& zone);
+
 // The calendar of a trigger; nullopt for kinds without calendar time (boot, logon, idle,
 // session, event, registration). Throws PlatformError InvalidDefinition for a boundary or
 // duration text that cannot be read.

@@ -174,23 +174,13 @@ std::vector<SystemTime> WorkItem::getRunTimes(const SystemTime& begin,
     TimePoint from = zone.resolve(fromSystemTime(begin));
     TimePoint to = end ? zone.resolve(fromSystemTime(*end))
                        : from + std::chrono::years{100};  // no end: as far as anyone asks
-    std::vector<TimePoint> all;
+    std::vector<CalendarSchedule> schedules;
     for (const auto& [id, record] : triggers_) {
         if (auto schedule = scheduleOf(record)) {
-            auto runs = runTimesBetween(*schedule, from, to, count, zone);
-            all.insert(all.end(), runs.begin(), runs.end());
+            schedules.push_back(*schedule);
         }
     }
-    std::sort(all.begin(), all.end());
-    all.erase(std::unique(all.begin(), all.end()), all.end());
-    if (all.size() > count) {
-        all.resize(count);
-    }
-    std::vector<SystemTime> result;
-    for (auto point : all) {
-        result.push_back(toSystemTime(zone.toLocal(point)));
-    }
-    return result;
+    return mergedRunTimes(schedules, from, to, count, zone);
 }
 
 std::optional<SystemTime> WorkItem::getNextRunTime() const {
