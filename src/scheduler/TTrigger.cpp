@@ -285,7 +285,12 @@ void TTrigger::WriteVistaTrigger() {
             settings.startWhenAvailable = true;
             break;
     }
-    trigger.startBoundary = start;
+    // Triggers without a calendar are read back without a begin date; a record that holds
+    // no date keeps the start boundary the trigger has, since "0000-00-00" is no date.
+    TDateTime begin = 0;
+    if (TryEncodeDate(record_.wBeginYear, record_.wBeginMonth, record_.wBeginDay, begin)) {
+        trigger.startBoundary = start;
+    }
     switch (type) {
         case TTriggerType::ttOnConnect:
             trigger.stateChange = SessionStateChange::RemoteConnect;

@@ -176,6 +176,37 @@ TEST_F(SchedulerTest, Generation2WritesTheRecordIntoTheDefinition) {
     EXPECT_THROW(triggers.Delete(0), platform::PlatformError);
 }
 
+// Enabling a task re-reads and writes back its triggers; triggers without a calendar get
+// no begin date from the store, and must keep the start boundary they have.
+TEST_F(SchedulerTest, Generation2TriggersWithoutACalendarSurviveBeingWrittenBack) {
+    TTaskScheduler& scheduler = open(Generation::Two);
+    TTaskItem& item = scheduler.CreateNewItem("Backup");
+    item.SetApplicationName("/bin/true");
+    for (TTriggerType type :
+         {TTriggerType::ttAtLogon, TTriggerType::ttAtStartup, TTriggerType::ttOnIdle}) {
+        TTrigger* trigger = item.Triggers().Add(type);
+        trigger->SetBeginDate(date(2011, 3, 3));
+        trigger->SetStartTime(9.0 / 24 + 7.0 / 1440);
+    }
+    item.Triggers().UpdateTriggers();
+    item.Save();
+
+    scheduler.Refresh();
+    TTaskItem& listed = scheduler.Items(0);
+    listed.Activate();
+    listed.SetVistaFlag(TTaskVistaFlag::tfvEnabled, false);
+    listed.Triggers().UpdateTriggers();
+    listed.Save();
+
+    scheduler.Refresh();
+    const taskservice::TaskDefinition& stored = *scheduler.Items(0).TaskDefinition();
+    ASSERT_EQ(stored.triggers.count(), 3);
+    for (int index = 1; index <= 3; ++index) {
+        EXPECT_EQ(stored.triggers.item(index).startBoundary, "2011-03-03T09:07:00") << index;
+    }
+    EXPECT_FALSE(stored.settings.enabled);
+}
+
 TEST_F(SchedulerTest, Generation2RepetitionAndEnabledGoLive) {
     TTaskScheduler& scheduler = open(Generation::Two);
     TTaskItem& item = scheduler.CreateNewItem("Backup");
