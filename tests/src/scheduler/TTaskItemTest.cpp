@@ -44,8 +44,8 @@ std::uint32_t platformCodeOf(Call call) {
 
 constexpr const char* kNotActivated = "Task \"Backup\" is not activated.";
 
-INSTANTIATE_TEST_SUITE_P(, BothGenerations, ::testing::Values(Generation::One, Generation::Two),
-                         generationName);
+// BothGenerations is instantiated once, in TTaskSchedulerTest.cpp: an instantiation runs
+// every test of the suite, whichever file defines it.
 
 TEST_P(BothGenerations, PropertiesRoundTripThroughTheStore) {
     TTaskScheduler& scheduler = open();

@@ -22,8 +22,8 @@ TDateTime date(int year, int month, int day) {
     return value;
 }
 
-INSTANTIATE_TEST_SUITE_P(, BothGenerations, ::testing::Values(Generation::One, Generation::Two),
-                         generationName);
+// BothGenerations is instantiated once, in TTaskSchedulerTest.cpp: an instantiation runs
+// every test of the suite, whichever file defines it.
 
 TEST_P(BothGenerations, RecordPropertiesRoundTripThroughTheStore) {
     TTaskScheduler& scheduler = open();
