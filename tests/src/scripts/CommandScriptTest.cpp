@@ -45,6 +45,11 @@ TEST_F(CommandScriptTest, ListsAndSwitchesAreSeparatePartsInFixedOrder) {
               "/IA:RH /XF \"*.tmp\" /XJ /XO /MAXAGE:20240101 /XA:H /XD \"d\"");
 }
 
+TEST_F(CommandScriptTest, ExcludeFlagLinesGiveOnlyTheirFirstSwitchValuedLinesGoWhole) {
+    EXPECT_EQ(argumentsFor({}, {"/XO /XN", "/XL junk", "/MAX:5 /XC", "/XA:H x", "/XJ y"}, {}),
+              "\"/home/ana/Documents\" \"/media/backup/Documents\" /XN /XL /XC /XA:H x /XJ y");
+}
+
 TEST_F(CommandScriptTest, CopyLinesAreTrimmedKeptOrSkippedAndTheLogPathIsAlwaysComputed) {
     struct Case {
         const char* name;
