@@ -111,6 +111,7 @@ bool scanDirectory(int dirFd, std::vector<FileEntry>& entries) {
         entry.mode = st.st_mode & 07777;
         entry.uid = st.st_uid;
         entry.gid = st.st_gid;
+        entry.inode = st.st_ino;
         entries.push_back(std::move(entry));
         errno = 0;
     }

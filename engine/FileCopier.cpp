@@ -50,9 +50,10 @@ class Fd {
 // Removes the temporary file unless the copy was published or is kept for a resume.
 class TemporaryGuard {
   public:
+    // An empty name stands for an unnamed file, which vanishes by itself.
     TemporaryGuard(int dir, std::string name) : dir_(dir), name_(std::move(name)) {}
     ~TemporaryGuard() {
-        if (!released_) {
+        if (!released_ && !name_.empty()) {
             ::unlinkat(dir_, name_.c_str(), 0);
         }
     }
@@ -155,14 +156,18 @@ std::uint32_t currentUmask() {
 }  // namespace
 
 FileCopier::FileCopier(const Options& options, std::function<void(int)> progress)
-    : options_(options), progress_(std::move(progress)), createMode_(0666 & ~currentUmask()) {}
+    : options_(options),
+      progress_(std::move(progress)),
+      umask_(currentUmask()),
+      pid_(static_cast<int>(::getpid())) {}
 
-std::optional<std::uint64_t> FileCopier::copy(int sourceDir, int destDir, const FileEntry& entry) {
+std::optional<std::uint64_t> FileCopier::copy(int sourceDir, int destDir, const FileEntry& entry,
+                                              bool replaces) {
     if (entry.kind == EntryKind::Symlink) {
         copySymlink(sourceDir, destDir, entry);
         return entry.size;
     }
-    return copyRegular(sourceDir, destDir, entry);
+    return copyRegular(sourceDir, destDir, entry, replaces);
 }
 
 std::string FileCopier::temporaryName(const FileEntry& entry, const struct stat& source) const {
@@ -180,14 +185,22 @@ std::string FileCopier::temporaryName(const FileEntry& entry, const struct stat&
         std::snprintf(buffer, sizeof buffer, ".~trawlex-z.%016llx",
                       static_cast<unsigned long long>(hash));
     } else {
-        std::snprintf(buffer, sizeof buffer, ".~trawlex.%d.%llu", static_cast<int>(::getpid()),
+        std::snprintf(buffer, sizeof buffer, ".~trawlex.%d.%llu", pid_,
                       static_cast<unsigned long long>(temporaryCounter.fetch_add(1)));
     }
     return buffer;
 }
 
+std::uint32_t FileCopier::targetMode(const struct stat& source) const {
+    std::uint32_t mode = 0666 & ~umask_;
+    if (options_.copies('A') || options_.copies('S')) {
+        mode = source.st_mode & 07777;
+    }
+    return applyAttributeChanges(mode, options_.setAttributes, options_.clearAttributes);
+}
+
 std::optional<std::uint64_t> FileCopier::copyRegular(int sourceDir, int destDir,
-                                                     const FileEntry& entry) {
+                                                     const FileEntry& entry, bool replaces) {
     Fd source(openSource(sourceDir, entry.name));
     if (source.get() < 0) {
         fail("Opening Source File");
@@ -200,12 +213,27 @@ std::optional<std::uint64_t> FileCopier::copyRegular(int sourceDir, int destDir,
         throw CopyError{EINVAL, "Copying File (no longer a regular file)"};
     }
     const bool resumable = options_.restartable || options_.restartableBackup;
-    std::string tempName = temporaryName(entry, before);
-    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (resumable ? 0 : O_EXCL);
-    Fd temp(::openat(destDir, tempName.c_str(), flags, 0600));
-    if (temp.get() < 0) {
-        fail("Creating Destination File");
+    // Creating the copy with its final mode saves a chmod; set-id bits wait for the owner.
+    const std::uint32_t mode = targetMode(before);
+    const bool modeAtCreate = (mode & 07000) == 0 && (mode & ~umask_) == mode;
+    const std::uint32_t createMode = modeAtCreate ? mode : 0600;
+
+    // A new name gets an unnamed file that is linked in only when complete: a killed run
+    // leaves nothing behind at all.
+    std::string tempName;
+    int tempFd = -1;
+    if (!replaces && !resumable) {
+        tempFd = ::openat(destDir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, createMode);
     }
+    if (tempFd < 0) {
+        tempName = temporaryName(entry, before);
+        int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (resumable ? 0 : O_EXCL);
+        tempFd = ::openat(destDir, tempName.c_str(), flags, createMode);
+        if (tempFd < 0) {
+            fail("Creating Destination File");
+        }
+    }
+    Fd temp(tempFd);
     TemporaryGuard guard(destDir, tempName);
     auto size = static_cast<std::uint64_t>(before.st_size);
     std::uint64_t offset = 0;
@@ -224,7 +252,8 @@ std::optional<std::uint64_t> FileCopier::copyRegular(int sourceDir, int destDir,
         }
         return std::nullopt;
     }
-    if (::ftruncate(temp.get(), static_cast<off_t>(size)) != 0) {
+    // Trailing holes and a shorter resumed file need the size set explicitly.
+    if ((sparse || resumable) && ::ftruncate(temp.get(), static_cast<off_t>(size)) != 0) {
         fail("Copying File");
     }
     struct stat after {};
@@ -234,12 +263,45 @@ std::optional<std::uint64_t> FileCopier::copyRegular(int sourceDir, int destDir,
     if (!sameContentStamp(before, after)) {
         throw CopyError{EAGAIN, "Copying File (the source changed while being copied)"};
     }
-    applyMetadata(source.get(), temp.get(), before);
-    if (::renameat(destDir, tempName.c_str(), destDir, entry.name.c_str()) != 0) {
+    applyMetadata(source.get(), temp.get(), before, modeAtCreate);
+    publish(temp.get(), destDir, tempName, entry, before);
+    guard.release();
+    return size - offset;
+}
+
+void FileCopier::publish(int tempFd, int destDir, const std::string& tempName,
+                         const FileEntry& entry, const struct stat& source) {
+    if (!tempName.empty()) {
+        if (::renameat(destDir, tempName.c_str(), destDir, entry.name.c_str()) != 0) {
+            fail("Replacing Destination File");
+        }
+        return;
+    }
+    if (::linkat(tempFd, "", destDir, entry.name.c_str(), AT_EMPTY_PATH) == 0) {
+        return;
+    }
+    if (errno == ENOENT || errno == EPERM) {
+        // Linking a descriptor needs a capability; the /proc path does not.
+        std::string procPath = "/proc/self/fd/" + std::to_string(tempFd);
+        if (::linkat(AT_FDCWD, procPath.c_str(), destDir, entry.name.c_str(), AT_SYMLINK_FOLLOW) ==
+            0) {
+            return;
+        }
+    }
+    if (errno != EEXIST) {
+        fail("Creating Destination File");
+    }
+    // The name appeared since the scan: replace it the classic way.
+    std::string name = temporaryName(entry, source);
+    if (::linkat(AT_FDCWD, ("/proc/self/fd/" + std::to_string(tempFd)).c_str(), destDir,
+                 name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        fail("Creating Destination File");
+    }
+    TemporaryGuard guard(destDir, name);
+    if (::renameat(destDir, name.c_str(), destDir, entry.name.c_str()) != 0) {
         fail("Replacing Destination File");
     }
     guard.release();
-    return size - offset;
 }
 
 bool FileCopier::copyData(int from, int to, std::uint64_t offset, std::uint64_t size, bool sparse) {
@@ -287,7 +349,7 @@ bool FileCopier::copyData(int from, int to, std::uint64_t offset, std::uint64_t 
     return !cancelRequested();
 }
 
-void FileCopier::applyMetadata(int sourceFd, int tempFd, const struct stat& source) {
+void FileCopier::applyMetadata(int sourceFd, int tempFd, const struct stat& source, bool modeSet) {
     if (options_.copies('O')) {
         // Owner first: a later chown would clear set-id bits again.
         if (::fchown(tempFd, source.st_uid, source.st_gid) != 0) {
@@ -298,12 +360,7 @@ void FileCopier::applyMetadata(int sourceFd, int tempFd, const struct stat& sour
             (void)::fchown(tempFd, static_cast<uid_t>(-1), source.st_gid);
         }
     }
-    std::uint32_t mode = createMode_;
-    if (options_.copies('A') || options_.copies('S')) {
-        mode = source.st_mode & 07777;
-    }
-    mode = applyAttributeChanges(mode, options_.setAttributes, options_.clearAttributes);
-    if (::fchmod(tempFd, mode) != 0) {
+    if (!modeSet && ::fchmod(tempFd, targetMode(source)) != 0) {
         fail("Setting Permissions");
     }
     if (options_.copies('S')) {

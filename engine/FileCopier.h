@@ -25,21 +25,28 @@ class FileCopier {
     // Returns the bytes transferred, or nothing when cancelled. Throws CopyError; a failed
     // or cancelled copy leaves no temporary file behind (with /Z the partial copy stays for
     // the next attempt to resume).
-    std::optional<std::uint64_t> copy(int sourceDir, int destDir, const FileEntry& entry);
+    // `replaces` says a destination entry of that name exists.
+    std::optional<std::uint64_t> copy(int sourceDir, int destDir, const FileEntry& entry,
+                                      bool replaces);
 
     // True once an owner could not be set because the process lacks the right.
     bool ownerRefused() const { return ownerRefused_.load(); }
 
   private:
-    std::optional<std::uint64_t> copyRegular(int sourceDir, int destDir, const FileEntry& entry);
+    std::optional<std::uint64_t> copyRegular(int sourceDir, int destDir, const FileEntry& entry,
+                                             bool replaces);
+    std::uint32_t targetMode(const struct stat& source) const;
+    void publish(int tempFd, int destDir, const std::string& tempName, const FileEntry& entry,
+                 const struct stat& source);
     void copySymlink(int sourceDir, int destDir, const FileEntry& entry);
     bool copyData(int from, int to, std::uint64_t offset, std::uint64_t size, bool sparse);
-    void applyMetadata(int sourceFd, int tempFd, const struct stat& source);
+    void applyMetadata(int sourceFd, int tempFd, const struct stat& source, bool modeSet);
     std::string temporaryName(const FileEntry& entry, const struct stat& source) const;
 
     const Options& options_;
     std::function<void(int)> progress_;
-    std::uint32_t createMode_;
+    std::uint32_t umask_;
+    int pid_;
     std::atomic<bool> ownerRefused_{false};
 };
 

@@ -17,6 +17,7 @@ struct FileEntry {
     std::uint32_t mode = 0;  // permission bits only
     std::uint32_t uid = 0;
     std::uint32_t gid = 0;
+    std::uint64_t inode = 0;
 
     // Files and symbolic links are both copied as one object.
     bool isFileLike() const { return kind == EntryKind::File || kind == EntryKind::Symlink; }

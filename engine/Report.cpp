@@ -1,6 +1,7 @@
 #include "Report.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -103,6 +104,11 @@ Report::Report(const Options& options) : options_(options) {
             throw platform::PlatformError::fromErrno(errno,
                                                      "cannot open log file " + options.logPath);
         }
+        struct stat st {};
+        if (::fstat(logFd_, &st) == 0) {
+            logDevice_ = st.st_dev;
+            logInode_ = st.st_ino;
+        }
     }
     toStdout_ = options.logPath.empty() || options.tee;
     progress_ = toStdout_ && !options.noProgress && ::isatty(STDOUT_FILENO) == 1;
@@ -165,8 +171,24 @@ void Report::writeHeader(std::int64_t startSeconds, const std::vector<std::strin
     listLine("Exc Files :", options_.excludeFiles);
     listLine(" Exc Dirs :", options_.excludeDirs);
     text += "\n  Options :";
+    bool copyGiven = false;
+    bool retriesGiven = false;
+    bool waitGiven = false;
     for (const auto& option : options_.switchesGiven) {
         text += " " + printableName(option);
+        copyGiven = copyGiven || option.rfind("/COPY:", 0) == 0;
+        retriesGiven = retriesGiven || option.rfind("/R:", 0) == 0;
+        waitGiven = waitGiven || option.rfind("/W:", 0) == 0;
+    }
+    // The defaults in force are shown too, so the header tells the whole story.
+    if (!copyGiven) {
+        text += " /COPY:" + options_.copyFlags;
+    }
+    if (!retriesGiven) {
+        text += " /R:" + std::to_string(options_.retries);
+    }
+    if (!waitGiven) {
+        text += " /W:" + std::to_string(options_.waitSeconds);
     }
     text += "\n";
     for (const auto& note : notes) {

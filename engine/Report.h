@@ -26,6 +26,10 @@ class Report {
     void writeHeader(std::int64_t startSeconds, const std::vector<std::string>& notes);
     void writeSummary(const RunStats& stats, std::int64_t elapsedNs, std::int64_t endSeconds);
 
+    // Device and inode of the log file (0, 0 without one), so a purge can spare it.
+    std::uint64_t logDevice() const { return logDevice_; }
+    std::uint64_t logInode() const { return logInode_; }
+
     // True when progress percentages are shown (standard output is a terminal, no /NP).
     bool showsProgress() const { return progress_; }
     void writeProgress(int percent);
@@ -36,6 +40,8 @@ class Report {
     int logFd_ = -1;
     bool toStdout_ = false;
     bool progress_ = false;
+    std::uint64_t logDevice_ = 0;
+    std::uint64_t logInode_ = 0;
 };
 
 // Byte count the way the summary shows it: exact below 1 KiB, else "12.3 m".

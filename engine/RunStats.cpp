@@ -4,7 +4,7 @@ namespace zantrel::engine {
 
 int RunStats::exitCode() const {
     int code = 0;
-    if (files.get(Column::Copied) > 0 || dirs.get(Column::Copied) > 0) {
+    if (files.get(Column::Copied) > 0) {
         code |= 1;
     }
     if (files.get(Column::Extras) > 0 || dirs.get(Column::Extras) > 0) {

@@ -97,6 +97,10 @@ TreeSync::TreeSync(const Options& options, const Selection& selection, Report& r
 void TreeSync::run(int sourceRoot, int destRoot, bool destRootCreated) {
     sourceRoot_ = sourceRoot;
     destRoot_ = destRoot;
+    struct stat st {};
+    if (destRoot >= 0 && ::fstat(destRoot, &st) == 0) {
+        destDevice_ = st.st_dev;
+    }
     pool_.post([this, root = DirectoryJob{"", 1, destRoot < 0, destRootCreated}] {
         processDirectory(root);
     });
@@ -143,6 +147,23 @@ std::string TreeSync::fileLine(std::string_view fileClass, std::uint64_t size,
     }
     line += "\t" + printableName(options_.fullPaths ? joinPath(directory, name) : name) + "\n";
     return line;
+}
+
+std::string TreeSync::estimatedArrival(std::uint64_t bytes) const {
+    // Until something was measured assume 100 MiB/s.
+    double bytesPerSecond = 100.0 * (1 << 20);
+    auto copiedBytes = stats_.bytes.get(Column::Copied);
+    auto copyNs = stats_.copyNs.load();
+    if (copiedBytes > (1 << 20) && copyNs > 0) {
+        bytesPerSecond = static_cast<double>(copiedBytes) * 1e9 / static_cast<double>(copyNs);
+    }
+    auto seconds = static_cast<std::int64_t>(static_cast<double>(bytes) / bytesPerSecond);
+    std::time_t end = std::time(nullptr) + seconds;
+    std::tm local{};
+    ::localtime_r(&end, &local);
+    char buffer[16];
+    std::strftime(buffer, sizeof buffer, "%H:%M:%S", &local);
+    return buffer;
 }
 
 std::string TreeSync::errorLine(int error, const std::string& operation,
@@ -301,7 +322,7 @@ void TreeSync::processDirectory(const DirectoryJob& job) {
                      fileClass == FileClass::Lonely ? "lonely" : lowerCase(className(fileClass)));
                 continue;
             }
-            copies.push_back({src, fileClass});
+            copies.push_back({src, fileClass, dst != nullptr});
             copyBytes += src->size;
         }
 
@@ -389,6 +410,10 @@ void TreeSync::handleExtra(int destDir, const std::string& destPath, const FileE
     if (selection_.fileNameExcluded(destPath, entry.name)) {
         return;
     }
+    if (entry.inode != 0 && entry.inode == report_.logInode() &&
+        destDevice_ == report_.logDevice()) {
+        return;  // the report being written into the destination is not an extra
+    }
     const bool selected = selection_.fileNameSelected(destPath, entry.name);
     if (!selected && !options_.reportAllExtras) {
         return;
@@ -410,13 +435,17 @@ void TreeSync::copyFile(int sourceDir, int destDir, const std::string& sourcePat
     if (cancelRequested()) {
         return;
     }
-    log.add(
-        fileLine(className(action.fileClass), entry.size, sourcePath, entry.name, entry.mtimeNs));
+    std::string line =
+        fileLine(className(action.fileClass), entry.size, sourcePath, entry.name, entry.mtimeNs);
+    if (options_.eta && !line.empty()) {
+        line.insert(line.size() - 1, "\tETA " + estimatedArrival(entry.size));
+    }
+    log.add(line);
     const std::string fullPath = joinPath(sourcePath, entry.name);
     for (std::uint64_t attempt = 0;; ++attempt) {
         auto started = monotonicNs();
         try {
-            auto bytes = copier_.copy(sourceDir, destDir, entry);
+            auto bytes = copier_.copy(sourceDir, destDir, entry, action.replaces);
             if (!bytes) {
                 return;  // cancelled: the temporary copy is already gone
             }

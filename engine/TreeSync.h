@@ -39,6 +39,7 @@ class TreeSync {
     struct CopyAction {
         const FileEntry* source;
         FileClass fileClass;
+        bool replaces;  // a destination entry of that name exists
     };
 
     void processDirectory(const DirectoryJob& job);
@@ -53,6 +54,8 @@ class TreeSync {
     std::string fileLine(std::string_view fileClass, std::uint64_t size,
                          const std::string& directory, const std::string& name,
                          std::int64_t mtimeNs) const;
+    // Local clock time at which a copy of `bytes` should end, from the throughput so far.
+    std::string estimatedArrival(std::uint64_t bytes) const;
     std::string errorLine(int error, const std::string& operation, const std::string& path) const;
 
     const Options& options_;
@@ -63,6 +66,7 @@ class TreeSync {
     FileCopier copier_;
     int sourceRoot_ = -1;
     int destRoot_ = -1;
+    std::uint64_t destDevice_ = 0;
     std::string sourceBase_;
     std::string destBase_;
     std::mutex movedMutex_;

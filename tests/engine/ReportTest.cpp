@@ -24,7 +24,7 @@ TEST_F(ReportTest, DefaultReportHasHeaderLinesAndSummary) {
     EXPECT_EQ(run({"/E", "/R:0", "/W:0"}), 3);
     EXPECT_TRUE(has("Started : ")) << log_;
     EXPECT_TRUE(has("Source : " + src_.string() + "/")) << log_;
-    EXPECT_TRUE(has("Options : /E /R:0 /W:0")) << log_;
+    EXPECT_TRUE(has("Options : /E /R:0 /W:0 /LOG:" + logPath_.string() + " /COPY:DAT\n")) << log_;
     EXPECT_TRUE(has("New File    \t            12\tnew.txt")) << log_;
     EXPECT_TRUE(has("New Dir")) << log_;
     EXPECT_TRUE(has("*EXTRA File \t             1\textra.txt")) << log_;
@@ -52,6 +52,7 @@ TEST_F(ReportTest, SwitchesTrimOrWidenTheLines) {
         {{"/FP"}, {"\t" + src_.string() + "/sub/new.txt\n"}, {}},
         {{"/TS"}, {"12\t" + stamp + "\tnew.txt"}, {}},
         {{"/V"}, {"same        \t"}, {}},
+        {{"/ETA"}, {"new.txt\tETA "}, {}},
         {{"*.txt"}, {"extra.txt"}, {"other.doc"}},
         {{"*.txt", "/X"}, {"extra.txt", "other.doc"}, {}},
     };

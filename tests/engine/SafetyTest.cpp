@@ -124,6 +124,14 @@ TEST_F(SafetyTest, MissingSourceIsFatalAndPurgesNothing) {
     EXPECT_NE(log_.find(src_.string()), std::string::npos) << log_;
 }
 
+TEST_F(SafetyTest, LogInsideTheDestinationSurvivesAMirror) {
+    writeFile(src_ / "f", "x");
+    fs::create_directories(dst_);
+    logPath_ = dst_ / "run.log";
+    EXPECT_EQ(run({"/MIR"}), 1) << log_;
+    EXPECT_NE(readFile(logPath_).find("Ended"), std::string::npos);
+}
+
 TEST_F(SafetyTest, NestedSourceAndDestinationAreRefused) {
     writeFile(src_ / "f", "x");
     dst_ = src_ / "inner/copy";

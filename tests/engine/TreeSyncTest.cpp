@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <set>
 
 #include "TreeFixture.h"
@@ -75,13 +76,17 @@ TEST_F(TreeSyncTest, SubdirectorySwitchesAndLevels) {
         {{}, {"f0"}},
         {{"/S"}, {"a", "a/b", "a/b/f2", "a/f1", "f0"}},
         {{"/E"}, {"a", "a/b", "a/b/f2", "a/emptyb", "a/f1", "empty", "f0"}},
+        {{"/E", "/XF", "f*"}, {"a", "a/b", "a/emptyb", "empty"}},
         {{"/MIR"}, {"a", "a/b", "a/b/f2", "a/emptyb", "a/f1", "empty", "f0"}},
         {{"/E", "/LEV:2"}, {"a", "a/f1", "empty", "f0"}},
         {{"/S", "/LEV:1"}, {"f0"}},
     };
     for (const auto& c : cases) {
         fs::remove_all(dst_);
-        EXPECT_EQ(run(c.switches), 1) << log_;
+        bool copiesFiles = std::any_of(c.tree.begin(), c.tree.end(), [](const std::string& n) {
+            return n.back() >= '0' && n.back() <= '9';
+        });
+        EXPECT_EQ(run(c.switches), copiesFiles ? 1 : 0) << log_;  // new folders alone set no bit
         EXPECT_EQ(listTree(dst_), c.tree) << log_;
     }
 }
