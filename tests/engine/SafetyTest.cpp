@@ -243,28 +243,32 @@ TEST_F(SafetyTest, UnreadableFileIsRetriedReportedAndCounted) {
     writeFile(src_ / "locked", "secret");
     writeFile(src_ / "open", "fine");
     writeFile(src_ / "closed/inner", "hidden");
-    writeFile(dst_ / "closed/kept", "must survive the purge");
     ::chmod((src_ / "locked").c_str(), 0);
     ::chmod((src_ / "closed").c_str(), 0);
-    prepareUnprivilegedRun();
-    int code = finish(start({"/MIR", "/R:2", "/W:0"}, true));
-    ASSERT_GE(code, 0);
-    EXPECT_EQ(code & 8, 8) << log_;
-    EXPECT_EQ(code & 16, 0) << log_;
     const std::string error =
         "ERROR 13 (Permission denied) Opening Source File " + (src_ / "locked").string();
-    std::size_t errors = 0;
-    for (auto at = log_.find(error); at != std::string::npos; at = log_.find(error, at + 1)) {
-        ++errors;
+    for (std::size_t retries : {0u, 2u}) {
+        fs::remove_all(dst_);
+        writeFile(dst_ / "closed/kept", "must survive the purge");
+        prepareUnprivilegedRun();
+        int code = finish(start({"/MIR", "/R:" + std::to_string(retries), "/W:0"}, true));
+        ASSERT_GE(code, 0);
+        EXPECT_EQ(code & 8, 8) << log_;
+        EXPECT_EQ(code & 16, 0) << log_;
+        std::size_t errors = 0;
+        for (auto at = log_.find(error); at != std::string::npos; at = log_.find(error, at + 1)) {
+            ++errors;
+        }
+        EXPECT_EQ(errors, retries + 1) << log_;
+        EXPECT_NE(log_.find("RETRY LIMIT EXCEEDED"), std::string::npos) << log_;
+        EXPECT_NE(log_.find("   Files :         2         1         0         0         1"),
+                  std::string::npos)
+            << log_;
+        EXPECT_EQ(readFile(dst_ / "open"), "fine");
+        EXPECT_FALSE(fs::exists(dst_ / "locked"));
+        // The unreadable source folder shields its destination from the purge.
+        EXPECT_EQ(readFile(dst_ / "closed/kept"), "must survive the purge");
     }
-    EXPECT_EQ(errors, 3u) << log_;
-    EXPECT_NE(log_.find("RETRY LIMIT EXCEEDED"), std::string::npos) << log_;
-    EXPECT_NE(log_.find("   Files :         2         1         0         0         1"),
-              std::string::npos)
-        << log_;
-    EXPECT_EQ(readFile(dst_ / "open"), "fine");
-    EXPECT_FALSE(fs::exists(dst_ / "locked"));
-    EXPECT_EQ(readFile(dst_ / "closed/kept"), "must survive the purge");
 }
 
 TEST_F(SafetyTest, KillMidCopyLeavesTheOldDestinationFile) {

@@ -1,8 +1,10 @@
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <set>
+#include <tuple>
 
 #include "TreeFixture.h"
 
@@ -205,6 +207,42 @@ TEST_F(TreeSyncTest, CopyFlagsChooseTheMetadata) {
     struct stat st {};
     ASSERT_EQ(::stat((dst_ / "f").c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, ::geteuid());
+}
+
+// A POSIX access ACL in its extended-attribute form: owner rw, user 1234 r, group r,
+// mask r, other none.
+std::string sampleAcl() {
+    std::string acl;
+    auto put32 = [&](std::uint32_t v) { acl.append(reinterpret_cast<const char*>(&v), 4); };
+    auto put16 = [&](std::uint16_t v) { acl.append(reinterpret_cast<const char*>(&v), 2); };
+    put32(2);
+    for (auto [tag, perm, id] :
+         {std::tuple{1, 6, ~0u}, std::tuple{2, 4, 1234u}, std::tuple{4, 4, ~0u},
+          std::tuple{0x10, 4, ~0u}, std::tuple{0x20, 0, ~0u}}) {
+        put16(static_cast<std::uint16_t>(tag));
+        put16(static_cast<std::uint16_t>(perm));
+        put32(id);
+    }
+    return acl;
+}
+
+TEST_F(TreeSyncTest, CopySecurityCarriesTheAccessControlList) {
+    writeFile(src_ / "f", "data");
+    auto acl = sampleAcl();
+    if (::setxattr((src_ / "f").c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) !=
+        0) {
+        GTEST_SKIP() << "no POSIX ACLs on this file system";
+    }
+    char buffer[256];
+    run({"/COPY:DAT"});
+    EXPECT_LT(::getxattr((dst_ / "f").c_str(), "system.posix_acl_access", buffer, sizeof buffer),
+              0);
+    fs::remove_all(dst_);
+    run({"/COPY:DATS"});
+    auto length =
+        ::getxattr((dst_ / "f").c_str(), "system.posix_acl_access", buffer, sizeof buffer);
+    ASSERT_GT(length, 0);
+    EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(length)), acl);
 }
 
 TEST_F(TreeSyncTest, SizeAndAgeLimits) {
