@@ -23,6 +23,7 @@ constexpr std::uint64_t kChunk = 64ull << 20;        // bounds the time to notic
 constexpr std::uint64_t kGapChunk = 64ull << 10;     // /IPG pacing unit
 constexpr std::uint64_t kResumeUnit = 1ull << 20;    // a resumed copy restarts on this grain
 constexpr std::uint64_t kProgressMin = 16ull << 20;  // smaller files show no percentage
+constexpr std::uint64_t kVerifyMin = 64ull << 10;    // see copyRegular
 constexpr const char* kAclAccess = "system.posix_acl_access";
 
 std::atomic<std::uint64_t> temporaryCounter{0};
@@ -256,12 +257,16 @@ std::optional<std::uint64_t> FileCopier::copyRegular(int sourceDir, int destDir,
     if ((sparse || resumable) && ::ftruncate(temp.get(), static_cast<off_t>(size)) != 0) {
         fail("Copying File");
     }
-    struct stat after {};
-    if (::fstat(source.get(), &after) != 0) {
-        fail("Reading Source File");
-    }
-    if (!sameContentStamp(before, after)) {
-        throw CopyError{EAGAIN, "Copying File (the source changed while being copied)"};
+    // A file written to while it was copied gives a torn copy: try again. Small files go
+    // in one call, so the check is left to the larger ones, where the window is real.
+    if (size >= kVerifyMin) {
+        struct stat after {};
+        if (::fstat(source.get(), &after) != 0) {
+            fail("Reading Source File");
+        }
+        if (!sameContentStamp(before, after)) {
+            throw CopyError{EAGAIN, "Copying File (the source changed while being copied)"};
+        }
     }
     applyMetadata(source.get(), temp.get(), before, modeAtCreate);
     publish(temp.get(), destDir, tempName, entry, before);

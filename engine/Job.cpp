@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -226,7 +227,7 @@ int Job::run() {
     if (!options_.noJobHeader) {
         report.writeHeader(now_(), notes());
     }
-    int code = runPass(report, true);
+    int code = runPass(report);
     if (!options_.monitorChanges && !options_.monitorMinutes) {
         return code;
     }
@@ -236,15 +237,14 @@ int Job::run() {
         if (!waitForChanges(options_, selection)) {
             return code;
         }
-        code = runPass(report, false);
+        code = runPass(report);
         if (code & 16) {
             return code;
         }
     }
 }
 
-int Job::runPass(Report& report, bool firstPass) {
-    (void)firstPass;
+int Job::runPass(Report& report) {
     RunStats stats;
     const auto started = monotonicNs();
     auto finish = [&] {
@@ -324,7 +324,8 @@ int Job::runPass(Report& report, bool firstPass) {
     } destGuard{destFd};
 
     Selection selection(options_, now_());
-    WorkerPool pool(std::max(2u, std::thread::hardware_concurrency()));
+    // At least two workers: one can scan while the other waits on the disk.
+    WorkerPool pool(std::clamp(std::thread::hardware_concurrency(), 2u, 16u));
     TreeSync sync(options_, selection, report, stats, pool);
     sync.run(sourceFd, destFd, destCreated);
     return finish();

@@ -17,7 +17,7 @@ class Job {
     int run();
 
   private:
-    int runPass(class Report& report, bool firstPass);
+    int runPass(class Report& report);
     std::vector<std::string> notes() const;
 
     const Options& options_;
