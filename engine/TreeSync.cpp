@@ -217,7 +217,8 @@ void TreeSync::processDirectory(const DirectoryJob& job) {
         std::vector<FileEntry> sources;
         if (source.get() < 0 || !scanDirectory(source.get(), sources)) {
             // Nothing below an unreadable source folder is purged.
-            report_.write(errorLine(errno, "Scanning Source Directory", srcPath + "/"));
+            int error = errno;
+            report_.write(errorLine(error, "Scanning Source Directory", srcPath + "/"));
             stats_.dirs.add(Column::Total);
             stats_.dirs.add(Column::Failed);
             return;
@@ -230,7 +231,8 @@ void TreeSync::processDirectory(const DirectoryJob& job) {
             if (dest.get() < 0 && errno == ENOENT) {
                 destMissing = true;
             } else if (dest.get() < 0 || !scanDirectory(dest.get(), dests)) {
-                report_.write(errorLine(errno, "Scanning Destination Directory", dstPath + "/"));
+                int error = errno;
+                report_.write(errorLine(error, "Scanning Destination Directory", dstPath + "/"));
                 stats_.dirs.add(Column::Total);
                 stats_.dirs.add(Column::Failed);
                 return;
@@ -345,7 +347,8 @@ void TreeSync::processDirectory(const DirectoryJob& job) {
             ::fstat(source.get(), &st);
             dest.reset(ensureDestination(job.relative, st.st_mode));
             if (dest.get() < 0) {
-                log.addNow(errorLine(errno, "Creating Destination Directory", dstPath + "/"));
+                int error = errno;
+                log.addNow(errorLine(error, "Creating Destination Directory", dstPath + "/"));
                 stats_.dirs.add(Column::Failed);
                 return;
             }
@@ -403,7 +406,8 @@ void TreeSync::handleExtra(int destDir, const std::string& destPath, const FileE
                     printableName(joinPath(destPath, entry.name)) + "/\n");
         }
         if (purge && !removeTree(destDir, entry.name)) {
-            log.add(errorLine(errno, "Purging Directory", joinPath(destPath, entry.name) + "/"));
+            int error = errno;
+            log.add(errorLine(error, "Purging Directory", joinPath(destPath, entry.name) + "/"));
         }
         return;
     }
@@ -422,7 +426,8 @@ void TreeSync::handleExtra(int destDir, const std::string& destPath, const FileE
     stats_.bytes.add(Column::Extras, entry.size);
     log.add(fileLine(className(FileClass::Extra), entry.size, destPath, entry.name, entry.mtimeNs));
     if (purge && selected && ::unlinkat(destDir, entry.name.c_str(), 0) != 0) {
-        log.add(errorLine(errno, "Deleting Extra File", joinPath(destPath, entry.name)));
+        int error = errno;
+        log.add(errorLine(error, "Deleting Extra File", joinPath(destPath, entry.name)));
     }
 }
 
@@ -454,7 +459,8 @@ void TreeSync::copyFile(int sourceDir, int destDir, const std::string& sourcePat
             stats_.bytes.add(Column::Copied, entry.size);
             if ((options_.moveFiles || options_.moveAll) &&
                 ::unlinkat(sourceDir, entry.name.c_str(), 0) != 0) {
-                log.addNow(errorLine(errno, "Deleting Source File", fullPath));
+                int error = errno;
+                log.addNow(errorLine(error, "Deleting Source File", fullPath));
             }
             return;
         } catch (const CopyError& error) {
