@@ -72,54 +72,55 @@ int openDirectoryBeneath(int root, const std::string& relative) {
 }
 
 bool scanDirectory(int dirFd, std::vector<FileEntry>& entries) {
-    int listFd = ::dup(dirFd);
-    if (listFd < 0) {
-        return false;
-    }
-    DIR* dir = ::fdopendir(listFd);
-    if (dir == nullptr) {
-        int saved = errno;
-        ::close(listFd);
-        errno = saved;
-        return false;
-    }
-    ::rewinddir(dir);
-    errno = 0;
-    while (dirent* item = ::readdir(dir)) {
-        const char* name = item->d_name;
-        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) {
-            continue;
-        }
-        struct stat st {};
-        if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno == ENOENT) {
-                errno = 0;
+    // Raw getdents64 on a freshly opened descriptor (read from its start): no DIR stream,
+    // no duplicate descriptor.
+    alignas(8) char buffer[32768];
+    for (;;) {
+        long length = ::syscall(SYS_getdents64, dirFd, buffer, sizeof buffer);
+        if (length < 0) {
+            if (errno == EINTR) {
                 continue;
             }
-            int saved = errno;
-            ::closedir(dir);
-            errno = saved;
             return false;
         }
-        FileEntry entry;
-        entry.name = name;
-        entry.kind = kindOf(st.st_mode);
-        entry.size =
-            entry.kind == EntryKind::Directory ? 0 : static_cast<std::uint64_t>(st.st_size);
-        entry.mtimeNs = st.st_mtim.tv_sec * 1'000'000'000LL + st.st_mtim.tv_nsec;
-        entry.atimeNs = st.st_atim.tv_sec * 1'000'000'000LL + st.st_atim.tv_nsec;
-        entry.mode = st.st_mode & 07777;
-        entry.uid = st.st_uid;
-        entry.gid = st.st_gid;
-        entry.inode = st.st_ino;
-        entries.push_back(std::move(entry));
-        errno = 0;
-    }
-    int saved = errno;
-    ::closedir(dir);
-    if (saved != 0) {
-        errno = saved;
-        return false;
+        if (length == 0) {
+            break;
+        }
+        for (long at = 0; at < length;) {
+            // glibc's dirent64 has the kernel's getdents64 record layout.
+            auto* item = reinterpret_cast<dirent64*>(buffer + at);
+            at += item->d_reclen;
+            const char* name = item->d_name;
+            if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) {
+                continue;
+            }
+            FileEntry entry;
+            entry.name = name;
+            if (item->d_type == DT_DIR) {
+                // Folders need no times or sizes: their own listing tells the rest.
+                entry.kind = EntryKind::Directory;
+                entry.inode = item->d_ino;
+                entries.push_back(std::move(entry));
+                continue;
+            }
+            struct stat st {};
+            if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+                if (errno == ENOENT) {
+                    continue;  // removed since it was listed
+                }
+                return false;
+            }
+            entry.kind = kindOf(st.st_mode);
+            entry.size =
+                entry.kind == EntryKind::Directory ? 0 : static_cast<std::uint64_t>(st.st_size);
+            entry.mtimeNs = st.st_mtim.tv_sec * 1'000'000'000LL + st.st_mtim.tv_nsec;
+            entry.atimeNs = st.st_atim.tv_sec * 1'000'000'000LL + st.st_atim.tv_nsec;
+            entry.mode = st.st_mode & 07777;
+            entry.uid = st.st_uid;
+            entry.gid = st.st_gid;
+            entry.inode = st.st_ino;
+            entries.push_back(std::move(entry));
+        }
     }
     std::sort(entries.begin(), entries.end(),
               [](const FileEntry& a, const FileEntry& b) { return a.name < b.name; });
