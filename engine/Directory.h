@@ -11,8 +11,9 @@ namespace zantrel::engine {
 // directory `root` without following any symbolic link on the way. Returns -1 with errno set.
 int openDirectoryBeneath(int root, const std::string& relative);
 
-// Lists an open directory with lstat semantics, sorted by name. Entries that vanish while
-// being listed are left out. Returns false with errno set when the listing fails.
+// Lists a freshly opened directory with lstat semantics, sorted by name; folder entries
+// carry only their kind and name. Entries that vanish while being listed are left out.
+// Returns false with errno set when the listing fails.
 bool scanDirectory(int dirFd, std::vector<FileEntry>& entries);
 
 // True when the symbolic link `name` in `dirFd` points at a directory (for /XJ).
