@@ -357,7 +357,7 @@ void TreeSync::processDirectory(const DirectoryJob& job) {
         if (dest.get() >= 0) {
             auto started = monotonicNs();
             for (const FileEntry* extra : extras) {
-                handleExtra(dest.get(), dstPath, *extra, subdirs, log);
+                handleExtra(dest.get(), srcPath, dstPath, *extra, subdirs, log);
             }
             stats_.extrasNs += monotonicNs() - started;
         }
@@ -386,8 +386,8 @@ void TreeSync::processDirectory(const DirectoryJob& job) {
     }
 }
 
-void TreeSync::handleExtra(int destDir, const std::string& destPath, const FileEntry& entry,
-                           bool subdirectoriesCopied, DirectoryLog& log) {
+void TreeSync::handleExtra(int destDir, const std::string& sourcePath, const std::string& destPath,
+                           const FileEntry& entry, bool subdirectoriesCopied, DirectoryLog& log) {
     if (options_.excludeExtra) {
         return;
     }
@@ -397,7 +397,8 @@ void TreeSync::handleExtra(int destDir, const std::string& destPath, const FileE
     }
     const bool purge = options_.purges() && !options_.listOnly;
     if (entry.kind == EntryKind::Directory) {
-        if (!subdirectoriesCopied || selection_.directoryExcluded(destPath, destPath, entry.name)) {
+        if (!subdirectoriesCopied ||
+            selection_.directoryExcluded(sourcePath, destPath, entry.name)) {
             return;
         }
         stats_.dirs.add(Column::Extras);
@@ -411,7 +412,8 @@ void TreeSync::handleExtra(int destDir, const std::string& destPath, const FileE
         }
         return;
     }
-    if (selection_.fileNameExcluded(destPath, entry.name)) {
+    if (selection_.fileNameExcluded(sourcePath, entry.name) ||
+        selection_.fileNameExcluded(destPath, entry.name)) {
         return;
     }
     if (entry.inode != 0 && entry.inode == report_.logInode() &&

@@ -45,8 +45,9 @@ class TreeSync {
     void processDirectory(const DirectoryJob& job);
     void copyFile(int sourceDir, int destDir, const std::string& sourcePath,
                   const CopyAction& action, DirectoryLog& log);
-    void handleExtra(int destDir, const std::string& destPath, const FileEntry& entry,
-                     bool subdirectoriesCopied, DirectoryLog& log);
+    // Exclusions by full path protect an extra when they name its source or its destination path.
+    void handleExtra(int destDir, const std::string& sourcePath, const std::string& destPath,
+                     const FileEntry& entry, bool subdirectoriesCopied, DirectoryLog& log);
     int ensureDestination(const std::string& relative, std::uint32_t mode);
     bool subdirectoriesAllowed(std::uint64_t level) const;
     std::string sourcePath(const std::string& relative) const;

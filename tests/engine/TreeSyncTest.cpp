@@ -107,6 +107,9 @@ TEST_F(TreeSyncTest, PurgeAndMirrorDeleteOnlyUnprotectedExtras) {
         {{"/MIR", "/XF", "keep.log", "/XD", "xd"},
          {"a", "a/kept", "keep.log", "xd", "xd/inner"},
          2},
+        {{"/MIR", "/XF", (src_ / "keep.log").string(), "/XD", (src_ / "xd").string()},
+         {"a", "a/kept", "keep.log", "xd", "xd/inner"},
+         2},
         {{"/MIR", "/XX"}, {"a", "a/extra", "a/kept", "keep.log", "x.txt", "xd", "xd/inner"}, 0},
         {{"/PURGE"}, {"a", "a/extra", "a/kept", "xd", "xd/inner"}, 2},
     };
