@@ -48,10 +48,11 @@ int openDirectoryBeneath(int root, const std::string& relative) {
     how.flags = kDirFlags;
     how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
     long fd = ::syscall(SYS_openat2, root, relative.c_str(), &how, sizeof how);
-    if (fd >= 0 || errno != ENOSYS) {
+    if (fd >= 0 || (errno != ENOSYS && errno != ENAMETOOLONG)) {
         return static_cast<int>(fd);
     }
-    // Older kernels: walk one component at a time, refusing links at every step.
+    // Older kernels, or paths deeper than PATH_MAX: walk one component at a time,
+    // refusing links at every step.
     int current = ::dup(root);
     std::size_t start = 0;
     while (current >= 0 && start <= relative.size()) {

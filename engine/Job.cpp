@@ -131,13 +131,21 @@ void watchTree(int inotifyFd, const Options& options, const Selection& selection
     }
 }
 
-// Waits until the /MON and /MOT conditions call for another pass; false when cancelled.
-bool waitForChanges(const Options& options, const Selection& selection) {
+// Watches the source tree; -1 when inotify is not available.
+int startWatching(const Options& options, const Selection& selection) {
     int fd = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (fd >= 0) {
+        watchTree(fd, options, selection, options.source, 1);
+    }
+    return fd;
+}
+
+// Waits until the /MON and /MOT conditions call for another pass; false when cancelled.
+// Takes over `fd` from startWatching().
+bool waitForChanges(const Options& options, int fd) {
     if (fd < 0) {
         return false;
     }
-    watchTree(fd, options, selection, options.source, 1);
     const std::uint64_t threshold = std::max<std::uint64_t>(1, options.monitorChanges.value_or(1));
     const auto interval = std::chrono::minutes(options.monitorMinutes.value_or(0));
     auto deadline = std::chrono::steady_clock::now() + interval;
@@ -227,18 +235,22 @@ int Job::run() {
     if (!options_.noJobHeader) {
         report.writeHeader(now_(), notes());
     }
-    int code = runPass(report);
     if (!options_.monitorChanges && !options_.monitorMinutes) {
-        return code;
+        return runPass(report);
     }
     Selection selection(options_, now_());
     for (;;) {
-        report.write("  Monitor : waiting for changes in the source\n");
-        if (!waitForChanges(options_, selection)) {
+        // Watching starts before the pass, so changes made while it runs count too.
+        int watch = startWatching(options_, selection);
+        int code = runPass(report);
+        if (code & 16) {
+            if (watch >= 0) {
+                ::close(watch);
+            }
             return code;
         }
-        code = runPass(report);
-        if (code & 16) {
+        report.write("  Monitor : waiting for changes in the source\n");
+        if (!waitForChanges(options_, watch)) {
             return code;
         }
     }

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <thread>
 
+#include "Directory.h"
 #include "Job.h"
 #include "TreeFixture.h"
 
@@ -224,6 +225,40 @@ TEST_F(SafetyTest, SparseGigabyteCopiesExactlyWithoutFillingTheDisk) {
     EXPECT_TRUE(equal);
 }
 
+TEST_F(SafetyTest, TreeDeeperThanPathMaxIsCopied) {
+    // 30 levels of 200-byte names: about 6,000 bytes of path, beyond PATH_MAX.
+    const std::string level(200, 'd');
+    int fd = ::open(src_.c_str(), O_RDONLY | O_DIRECTORY);
+    for (int i = 0; i < 30; ++i) {
+        ASSERT_EQ(::mkdirat(fd, level.c_str(), 0755), 0);
+        int next = ::openat(fd, level.c_str(), O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        fd = next;
+    }
+    int file = ::openat(fd, "bottom", O_WRONLY | O_CREAT, 0644);
+    ASSERT_EQ(::write(file, "deep", 4), 4);
+    ::close(file);
+    ::close(fd);
+    EXPECT_EQ(run({"/E"}), 1) << log_;
+    fd = ::open(dst_.c_str(), O_RDONLY | O_DIRECTORY);
+    for (int i = 0; i < 30 && fd >= 0; ++i) {
+        int next = ::openat(fd, level.c_str(), O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        fd = next;
+    }
+    ASSERT_GE(fd, 0);
+    struct stat st {};
+    EXPECT_EQ(::fstatat(fd, "bottom", &st, 0), 0);
+    EXPECT_EQ(st.st_size, 4);
+    ::close(fd);
+    // std::filesystem cannot remove such depth; the engine's own descriptor walk can.
+    for (const auto& root : {src_, dst_}) {
+        int parent = ::open(root.c_str(), O_RDONLY | O_DIRECTORY);
+        EXPECT_TRUE(removeTree(parent, level));
+        ::close(parent);
+    }
+}
+
 TEST_F(SafetyTest, OddNamesAreCopiedExactly) {
     const std::vector<std::string> names{"line\nbreak", "bad\xff\xfeutf8", "-dash",
                                          "--help",      " spaced ",        "/weird:colon"};
@@ -320,12 +355,14 @@ TEST_F(SafetyTest, MonitorRunsAgainAfterChanges) {
     writeFile(src_ / "first", "1");
     pid_t pid = start({"/MON:1", "/E"});
     auto end = std::chrono::steady_clock::now() + 10s;
-    while (!fs::exists(dst_ / "first") && std::chrono::steady_clock::now() < end) {
+    // The first pass is over once the report says it is watching.
+    while (readFile(logPath_).find("Monitor :") == std::string::npos &&
+           std::chrono::steady_clock::now() < end) {
         std::this_thread::sleep_for(10ms);
     }
     std::this_thread::sleep_for(300ms);  // let it set up its watches
     writeFile(src_ / "second", "2");
-    while (!fs::exists(dst_ / "second") && std::chrono::steady_clock::now() < end) {
+    while (readFile(dst_ / "second") != "2" && std::chrono::steady_clock::now() < end) {
         std::this_thread::sleep_for(10ms);
     }
     ::kill(pid, SIGTERM);
