@@ -223,7 +223,7 @@ std::optional<std::uint64_t> FileCopier::copyRegular(int sourceDir, int destDir,
     // leaves nothing behind at all.
     std::string tempName;
     int tempFd = -1;
-    if (!replaces && !resumable) {
+    if (!replaces && !resumable && unnamedUsable_.load(std::memory_order_relaxed)) {
         tempFd = ::openat(destDir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, createMode);
     }
     if (tempFd < 0) {
@@ -269,37 +269,51 @@ std::optional<std::uint64_t> FileCopier::copyRegular(int sourceDir, int destDir,
         }
     }
     applyMetadata(source.get(), temp.get(), before, modeAtCreate);
-    publish(temp.get(), destDir, tempName, entry, before);
+    if (!publish(temp.get(), destDir, tempName, entry, before)) {
+        unnamedUsable_.store(false);
+        return copyRegular(sourceDir, destDir, entry, replaces);  // again, with a named file
+    }
     guard.release();
     return size - offset;
 }
 
-void FileCopier::publish(int tempFd, int destDir, const std::string& tempName,
+namespace {
+
+// Gives an unnamed (O_TMPFILE) file a name; errno tells why not.
+bool linkUnnamed(int tempFd, int destDir, const std::string& name) {
+    if (::linkat(tempFd, "", destDir, name.c_str(), AT_EMPTY_PATH) == 0) {
+        return true;
+    }
+    if (errno != ENOENT && errno != EPERM) {
+        return false;
+    }
+    // Linking a descriptor needs a capability; the /proc path does not.
+    std::string procPath = "/proc/self/fd/" + std::to_string(tempFd);
+    return ::linkat(AT_FDCWD, procPath.c_str(), destDir, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+}  // namespace
+
+bool FileCopier::publish(int tempFd, int destDir, const std::string& tempName,
                          const FileEntry& entry, const struct stat& source) {
     if (!tempName.empty()) {
         if (::renameat(destDir, tempName.c_str(), destDir, entry.name.c_str()) != 0) {
             fail("Replacing Destination File");
         }
-        return;
+        return true;
     }
-    if (::linkat(tempFd, "", destDir, entry.name.c_str(), AT_EMPTY_PATH) == 0) {
-        return;
+    if (linkUnnamed(tempFd, destDir, entry.name)) {
+        return true;
     }
     if (errno == ENOENT || errno == EPERM) {
-        // Linking a descriptor needs a capability; the /proc path does not.
-        std::string procPath = "/proc/self/fd/" + std::to_string(tempFd);
-        if (::linkat(AT_FDCWD, procPath.c_str(), destDir, entry.name.c_str(), AT_SYMLINK_FOLLOW) ==
-            0) {
-            return;
-        }
+        return false;  // neither a capability nor /proc: unnamed files cannot be used
     }
     if (errno != EEXIST) {
         fail("Creating Destination File");
     }
     // The name appeared since the scan: replace it the classic way.
     std::string name = temporaryName(entry, source);
-    if (::linkat(AT_FDCWD, ("/proc/self/fd/" + std::to_string(tempFd)).c_str(), destDir,
-                 name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+    if (!linkUnnamed(tempFd, destDir, name)) {
         fail("Creating Destination File");
     }
     TemporaryGuard guard(destDir, name);
@@ -307,6 +321,7 @@ void FileCopier::publish(int tempFd, int destDir, const std::string& tempName,
         fail("Replacing Destination File");
     }
     guard.release();
+    return true;
 }
 
 bool FileCopier::copyData(int from, int to, std::uint64_t offset, std::uint64_t size, bool sparse) {

@@ -36,7 +36,8 @@ class FileCopier {
     std::optional<std::uint64_t> copyRegular(int sourceDir, int destDir, const FileEntry& entry,
                                              bool replaces);
     std::uint32_t targetMode(const struct stat& source) const;
-    void publish(int tempFd, int destDir, const std::string& tempName, const FileEntry& entry,
+    // Puts the finished copy under its real name; false when an unnamed file cannot be linked.
+    bool publish(int tempFd, int destDir, const std::string& tempName, const FileEntry& entry,
                  const struct stat& source);
     void copySymlink(int sourceDir, int destDir, const FileEntry& entry);
     bool copyData(int from, int to, std::uint64_t offset, std::uint64_t size, bool sparse);
@@ -48,6 +49,7 @@ class FileCopier {
     std::uint32_t umask_;
     int pid_;
     std::atomic<bool> ownerRefused_{false};
+    std::atomic<bool> unnamedUsable_{true};
 };
 
 }  // namespace zantrel::engine
