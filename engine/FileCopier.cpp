@@ -15,6 +15,7 @@
 #include "Attributes.h"
 #include "Cancellation.h"
 #include "CopyError.h"
+#include "UniqueFd.h"
 
 namespace zantrel::engine {
 namespace {
@@ -31,22 +32,6 @@ std::atomic<std::uint64_t> temporaryCounter{0};
 [[noreturn]] void fail(const char* operation) {
     throw CopyError{errno, operation};
 }
-
-class Fd {
-  public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
 
 // Removes the temporary file unless the copy was published or is kept for a resume.
 class TemporaryGuard {
@@ -202,7 +187,7 @@ std::uint32_t FileCopier::targetMode(const struct stat& source) const {
 
 std::optional<std::uint64_t> FileCopier::copyRegular(int sourceDir, int destDir,
                                                      const FileEntry& entry, bool replaces) {
-    Fd source(openSource(sourceDir, entry.name));
+    UniqueFd source(openSource(sourceDir, entry.name));
     if (source.get() < 0) {
         fail("Opening Source File");
     }
@@ -234,7 +219,7 @@ std::optional<std::uint64_t> FileCopier::copyRegular(int sourceDir, int destDir,
             fail("Creating Destination File");
         }
     }
-    Fd temp(tempFd);
+    UniqueFd temp(tempFd);
     TemporaryGuard guard(destDir, tempName);
     auto size = static_cast<std::uint64_t>(before.st_size);
     std::uint64_t offset = 0;

@@ -32,17 +32,6 @@
 namespace zantrel::engine {
 namespace {
 
-std::int64_t monotonicNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-std::string errorText(int error, const std::string& operation, const std::string& path) {
-    return formatTimestamp(std::time(nullptr)) + " ERROR " + std::to_string(error) + " (" +
-           std::strerror(error) + ") " + operation + " " + printableName(path) + "\n";
-}
-
 std::string parentOf(const std::string& path) {
     auto slash = path.find_last_of('/');
     if (slash == std::string::npos) {

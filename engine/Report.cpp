@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "PlatformError.h"
@@ -28,10 +30,6 @@ void writeAll(int fd, std::string_view text) {
     }
 }
 
-std::string padLeft(const std::string& text, std::size_t width) {
-    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
-}
-
 std::string longDate(std::int64_t seconds) {
     std::time_t time = static_cast<std::time_t>(seconds);
     std::tm local{};
@@ -46,6 +44,29 @@ std::string withSlash(const std::string& path) {
 }
 
 }  // namespace
+
+std::string padLeft(const std::string& text, std::size_t width) {
+    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+std::string padRight(std::string_view text, std::size_t width) {
+    std::string result(text);
+    if (result.size() < width) {
+        result.append(width - result.size(), ' ');
+    }
+    return result;
+}
+
+std::int64_t monotonicNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::string errorText(int error, const std::string& operation, const std::string& path) {
+    return formatTimestamp(std::time(nullptr)) + " ERROR " + std::to_string(error) + " (" +
+           std::strerror(error) + ") " + operation + " " + printableName(path) + "\n";
+}
 
 std::string formatBytes(std::uint64_t bytes) {
     if (bytes < 1024) {

@@ -44,6 +44,13 @@ class Report {
     std::uint64_t logInode_ = 0;
 };
 
+// `text` padded with blanks on the left / right to `width`.
+std::string padLeft(const std::string& text, std::size_t width);
+std::string padRight(std::string_view text, std::size_t width);
+// Nanoseconds on the monotonic clock (for the Times row).
+std::int64_t monotonicNs();
+// "<timestamp> ERROR <n> (<system text>) <operation> <path>" and a line break.
+std::string errorText(int error, const std::string& operation, const std::string& path);
 // Byte count the way the summary shows it: exact below 1 KiB, else "12.3 m".
 std::string formatBytes(std::uint64_t bytes);
 // Elapsed time as h:mm:ss.

@@ -15,47 +15,12 @@
 #include "Directory.h"
 #include "DirectoryLog.h"
 #include "RunHoursWindow.h"
+#include "UniqueFd.h"
 
 namespace zantrel::engine {
 namespace {
 
 constexpr std::uint64_t kSharedCopyBytes = 8ull << 20;  // below this one worker copies a folder
-
-class Fd {
-  public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd() { reset(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    void reset(int fd = -1) {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-        fd_ = fd;
-    }
-
-  private:
-    int fd_;
-};
-
-std::int64_t monotonicNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-std::string padRight(std::string_view text, std::size_t width) {
-    std::string result(text);
-    if (result.size() < width) {
-        result.append(width - result.size(), ' ');
-    }
-    return result;
-}
-
-std::string padLeft(const std::string& text, std::size_t width) {
-    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
-}
 
 std::string lowerCase(std::string_view text) {
     std::string result(text);
@@ -166,12 +131,6 @@ std::string TreeSync::estimatedArrival(std::uint64_t bytes) const {
     return buffer;
 }
 
-std::string TreeSync::errorLine(int error, const std::string& operation,
-                                const std::string& path) const {
-    return formatTimestamp(std::time(nullptr)) + " ERROR " + std::to_string(error) + " (" +
-           std::strerror(error) + ") " + operation + " " + printableName(path) + "\n";
-}
-
 int TreeSync::ensureDestination(const std::string& relative, std::uint32_t mode) {
     int current = ::dup(destRoot_);
     std::size_t start = 0;
@@ -213,17 +172,17 @@ void TreeSync::processDirectory(const DirectoryJob& job) {
     try {
         const std::string srcPath = sourcePath(job.relative);
         const std::string dstPath = destPath(job.relative);
-        Fd source(openDirectoryBeneath(sourceRoot_, job.relative));
+        UniqueFd source(openDirectoryBeneath(sourceRoot_, job.relative));
         std::vector<FileEntry> sources;
         if (source.get() < 0 || !scanDirectory(source.get(), sources)) {
             // Nothing below an unreadable source folder is purged.
             int error = errno;
-            report_.write(errorLine(error, "Scanning Source Directory", srcPath + "/"));
+            report_.write(errorText(error, "Scanning Source Directory", srcPath + "/"));
             stats_.dirs.add(Column::Total);
             stats_.dirs.add(Column::Failed);
             return;
         }
-        Fd dest;
+        UniqueFd dest;
         std::vector<FileEntry> dests;
         bool destMissing = job.destMissing || destRoot_ < 0;
         if (!destMissing) {
@@ -232,7 +191,7 @@ void TreeSync::processDirectory(const DirectoryJob& job) {
                 destMissing = true;
             } else if (dest.get() < 0 || !scanDirectory(dest.get(), dests)) {
                 int error = errno;
-                report_.write(errorLine(error, "Scanning Destination Directory", dstPath + "/"));
+                report_.write(errorText(error, "Scanning Destination Directory", dstPath + "/"));
                 stats_.dirs.add(Column::Total);
                 stats_.dirs.add(Column::Failed);
                 return;
@@ -348,7 +307,7 @@ void TreeSync::processDirectory(const DirectoryJob& job) {
             dest.reset(ensureDestination(job.relative, st.st_mode));
             if (dest.get() < 0) {
                 int error = errno;
-                log.addNow(errorLine(error, "Creating Destination Directory", dstPath + "/"));
+                log.addNow(errorText(error, "Creating Destination Directory", dstPath + "/"));
                 stats_.dirs.add(Column::Failed);
                 return;
             }
@@ -408,7 +367,7 @@ void TreeSync::handleExtra(int destDir, const std::string& sourcePath, const std
         }
         if (purge && !removeTree(destDir, entry.name)) {
             int error = errno;
-            log.add(errorLine(error, "Purging Directory", joinPath(destPath, entry.name) + "/"));
+            log.add(errorText(error, "Purging Directory", joinPath(destPath, entry.name) + "/"));
         }
         return;
     }
@@ -429,7 +388,7 @@ void TreeSync::handleExtra(int destDir, const std::string& sourcePath, const std
     log.add(fileLine(className(FileClass::Extra), entry.size, destPath, entry.name, entry.mtimeNs));
     if (purge && selected && ::unlinkat(destDir, entry.name.c_str(), 0) != 0) {
         int error = errno;
-        log.add(errorLine(error, "Deleting Extra File", joinPath(destPath, entry.name)));
+        log.add(errorText(error, "Deleting Extra File", joinPath(destPath, entry.name)));
     }
 }
 
@@ -462,7 +421,7 @@ void TreeSync::copyFile(int sourceDir, int destDir, const std::string& sourcePat
             if ((options_.moveFiles || options_.moveAll) &&
                 ::unlinkat(sourceDir, entry.name.c_str(), 0) != 0) {
                 int error = errno;
-                log.addNow(errorLine(error, "Deleting Source File", fullPath));
+                log.addNow(errorText(error, "Deleting Source File", fullPath));
             }
             return;
         } catch (const CopyError& error) {
@@ -473,7 +432,7 @@ void TreeSync::copyFile(int sourceDir, int destDir, const std::string& sourcePat
                 log.add("\t    source file vanished: " + printableName(fullPath) + "\n");
                 return;
             }
-            log.addNow(errorLine(error.error, error.operation, fullPath));
+            log.addNow(errorText(error.error, error.operation, fullPath));
             if (attempt >= options_.retries) {
                 log.addNow("ERROR: RETRY LIMIT EXCEEDED.\n");
                 stats_.files.add(Column::Failed);

@@ -57,7 +57,6 @@ class TreeSync {
                          std::int64_t mtimeNs) const;
     // Local clock time at which a copy of `bytes` should end, from the throughput so far.
     std::string estimatedArrival(std::uint64_t bytes) const;
-    std::string errorLine(int error, const std::string& operation, const std::string& path) const;
 
     const Options& options_;
     const Selection& selection_;
