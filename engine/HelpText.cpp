@@ -26,6 +26,7 @@ Selection
   <file> ... /IF <name> ...  copy only files matching these names, wildcards or paths
   /XF <name> ...   exclude files matching these names, wildcards or paths
   /XD <name> ...   exclude folders matching these names, wildcards or paths
+                   (excluded files and folders are never purged from the destination)
   /IS              include Same files          /IT   include Tweaked files
   /XC /XN /XO      exclude Changed / Newer / Older files
   /XX              exclude Extra files and folders (never reported or purged)
@@ -59,7 +60,8 @@ Tree
 Copying
   /COPY:DATSOU     what to copy: D data, A permission bits, T timestamps, S permission
                    bits and POSIX ACLs, O owner and group (where allowed), U not
-                   applicable (accepted and noted). Default /COPY:DAT.
+                   applicable (accepted and noted). Default /COPY:DAT. File data is
+                   always copied, with or without D. Folder times are not copied.
   /Z               restartable: an interrupted copy resumes from its partial file
   /B               backup mode: needs root (reads any file); otherwise noted and ignored
   /ZB              restartable, with backup mode where the rights allow
@@ -87,8 +89,10 @@ Report (written to standard output unless /LOG is given)
   /V               verbose: also list skipped files
   /X               report all extra files, not only the selected ones
 
-Every destination file is written to a temporary name in its folder and renamed over
-the target when complete. Symbolic links are copied as links and never followed. FIFOs,
+Every destination file is written to a temporary (or unnamed) file in its folder and
+renamed over the target when complete. A missing or unreadable source is a fatal error
+and a source folder that cannot be read shields its destination folder from purging. A
+destination inside the source, or the reverse, is refused. Symbolic links are copied as links and never followed. FIFOs,
 devices and sockets are skipped with a line in the report. SIGTERM or SIGINT stops the
 run at the next safe point and removes temporary files.
 
