@@ -92,9 +92,10 @@ Report (written to standard output unless /LOG is given)
 Every destination file is written to a temporary (or unnamed) file in its folder and
 renamed over the target when complete. A missing or unreadable source is a fatal error
 and a source folder that cannot be read shields its destination folder from purging. A
-destination inside the source, or the reverse, is refused. Symbolic links are copied as links and never followed. FIFOs,
-devices and sockets are skipped with a line in the report. SIGTERM or SIGINT stops the
-run at the next safe point and removes temporary files.
+destination inside the source, or the reverse, is refused. Symbolic links are copied as
+links and never followed. FIFOs, devices and sockets are skipped with a line in the
+report. SIGTERM or SIGINT stops the run at the next safe point and removes temporary
+files (/Z keeps its partial copy for the next run).
 
   --help, /?       show this text
 )";
