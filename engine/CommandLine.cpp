@@ -257,11 +257,6 @@ Options parseCommandLine(const std::vector<std::string>& args) {
                 throw UsageError(std::string(folders == 0 ? "the source" : "the destination") +
                                  " folder must come before switches (found \"" + token + "\")");
             }
-            if (token[0] == '/' && token.size() > 1 && !looksLikePath(token)) {
-                throw UsageError("unknown switch \"" + token + "\" in place of the " +
-                                 (folders == 0 ? "source" : "destination") +
-                                 " folder (write a one-level path as \"" + token + "/\")");
-            }
             (folders == 0 ? options.source : options.destination) = token;
             ++folders;
             continue;
