@@ -8,9 +8,8 @@ std::string helpText() {
 Usage: Trawlex <source> <destination> [<file> ...] [switches]
 
 The first two arguments are always the source and destination folders (/data is a
-folder there; a switch in their place is an error). After them,
-switches and names may come in any order; switches are case-insensitive and take values
-as /SWITCH:value. A token is a switch only when it names one of the switches below, so
+folder there; a switch in their place is an error). After them, switches and names may
+come in any order; switches are case-insensitive and take values as /SWITCH:value. A token is a switch only when it names one of the switches below, so
 full paths (/home/me/src/cache) work as folders, file names and /IF /XF /XD entries.
 A token of the form /WORD (no further '/') that names no switch is an error; write a
 one-level path with a trailing slash (/data/). Names are matched case-sensitively; '?'
