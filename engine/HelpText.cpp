@@ -9,13 +9,14 @@ Usage: Trawlex <source> <destination> [<file> ...] [switches]
 
 The first two arguments are always the source and destination folders (/data is a
 folder there; a switch in their place is an error). After them, switches and names may
-come in any order; switches are case-insensitive and take values as /SWITCH:value. A token is a switch only when it names one of the switches below, so
-full paths (/home/me/src/cache) work as folders, file names and /IF /XF /XD entries.
-A token of the form /WORD (no further '/') that names no switch is an error; write a
-one-level path with a trailing slash (/data/). Names are matched case-sensitively; '?'
-is one character, '*' any run of characters, "*.*" every name; an entry holding a '/'
-is matched against the full path. Exit code: 1 files copied, 2 extra entries seen,
-4 mismatches, 8 failures, 16 fatal error (bits are combined).
+come in any order; switches are case-insensitive and take values as /SWITCH:value.
+A token is a switch only when it names one of the switches below, so full paths
+(/home/me/src/cache) work as folders, file names and /IF /XF /XD entries. After the
+folders, a token of the form /WORD (no further '/') that names no switch is an error;
+write a one-level path there with a trailing slash (/data/). Names are matched
+case-sensitively; '?' is one character, '*' any run of characters, "*.*" every name;
+an entry holding a '/' is matched against the full path. Exit code: 1 files copied,
+2 extra entries seen, 4 mismatches, 8 failures, 16 fatal error (bits are combined).
 
 File classes: Lonely (only in the source), Newer, Older, Changed (same time, other
 size), Same (same size and time), Tweaked (same size and time, other permission bits),
