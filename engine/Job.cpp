@@ -26,6 +26,7 @@
 #include "RunHoursWindow.h"
 #include "Selection.h"
 #include "TreeSync.h"
+#include "UniqueFd.h"
 #include "UsageError.h"
 #include "WorkerPool.h"
 
@@ -288,10 +289,7 @@ int Job::runPass(Report& report) {
             return finish();
         }
     }
-    struct SourceGuard {
-        int fd;
-        ~SourceGuard() { ::close(fd); }
-    } sourceGuard{sourceFd};
+    UniqueFd sourceGuard(sourceFd);
 
     struct stat sourceStat {};
     ::fstat(sourceFd, &sourceStat);
@@ -315,14 +313,7 @@ int Job::runPass(Report& report) {
     if (destFd < 0 && !(errno == ENOENT && options_.listOnly)) {
         return fatal(errno, "Accessing Destination Directory", options_.destination);
     }
-    struct DestGuard {
-        int fd;
-        ~DestGuard() {
-            if (fd >= 0) {
-                ::close(fd);
-            }
-        }
-    } destGuard{destFd};
+    UniqueFd destGuard(destFd);
 
     Selection selection(options_, now_());
     // At least two workers: one can scan while the other waits on the disk.
