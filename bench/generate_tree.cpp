@@ -139,8 +139,8 @@ void mutate(const std::string& root) {
             case 0: {  // overwrite with other bytes of the same size
                 struct stat st {};
                 ::stat(path.c_str(), &st);
-                writeFile(path, pool, random.next() % kPoolSize, static_cast<std::size_t>(st.st_size),
-                          O_TRUNC, changed);
+                writeFile(path, pool, random.next() % kPoolSize,
+                          static_cast<std::size_t>(st.st_size), O_TRUNC, changed);
                 break;
             }
             case 1:  // append
