@@ -1,0 +1,159 @@
+#include "Directory.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace zantrel::engine {
+namespace {
+
+constexpr int kDirFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+int openDirectoryAt(int parent, const char* name) {
+    // O_NOATIME keeps a list-only run from touching even access times where allowed.
+    int fd = ::openat(parent, name, kDirFlags | O_NOATIME);
+    if (fd < 0 && errno == EPERM) {
+        fd = ::openat(parent, name, kDirFlags);
+    }
+    return fd;
+}
+
+EntryKind kindOf(mode_t mode) {
+    if (S_ISREG(mode)) {
+        return EntryKind::File;
+    }
+    if (S_ISDIR(mode)) {
+        return EntryKind::Directory;
+    }
+    if (S_ISLNK(mode)) {
+        return EntryKind::Symlink;
+    }
+    return EntryKind::Special;
+}
+
+}  // namespace
+
+int openDirectoryBeneath(int root, const std::string& relative) {
+    if (relative.empty()) {
+        return openDirectoryAt(root, ".");
+    }
+    open_how how{};
+    how.flags = kDirFlags;
+    how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+    long fd = ::syscall(SYS_openat2, root, relative.c_str(), &how, sizeof how);
+    if (fd >= 0 || (errno != ENOSYS && errno != ENAMETOOLONG)) {
+        return static_cast<int>(fd);
+    }
+    // Older kernels, or paths deeper than PATH_MAX: walk one component at a time,
+    // refusing links at every step.
+    int current = ::dup(root);
+    std::size_t start = 0;
+    while (current >= 0 && start <= relative.size()) {
+        std::size_t slash = relative.find('/', start);
+        std::string part =
+            relative.substr(start, slash == std::string::npos ? slash : slash - start);
+        int next = openDirectoryAt(current, part.c_str());
+        int saved = errno;
+        ::close(current);
+        errno = saved;
+        current = next;
+        if (slash == std::string::npos) {
+            break;
+        }
+        start = slash + 1;
+    }
+    return current;
+}
+
+bool scanDirectory(int dirFd, std::vector<FileEntry>& entries) {
+    // Raw getdents64 on a freshly opened descriptor (read from its start): no DIR stream,
+    // no duplicate descriptor.
+    alignas(8) char buffer[32768];
+    for (;;) {
+        long length = ::syscall(SYS_getdents64, dirFd, buffer, sizeof buffer);
+        if (length < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        if (length == 0) {
+            break;
+        }
+        for (long at = 0; at < length;) {
+            // glibc's dirent64 has the kernel's getdents64 record layout.
+            auto* item = reinterpret_cast<dirent64*>(buffer + at);
+            at += item->d_reclen;
+            const char* name = item->d_name;
+            if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) {
+                continue;
+            }
+            FileEntry entry;
+            entry.name = name;
+            if (item->d_type == DT_DIR) {
+                // Folders need no times or sizes: their own listing tells the rest.
+                entry.kind = EntryKind::Directory;
+                entry.inode = item->d_ino;
+                entries.push_back(std::move(entry));
+                continue;
+            }
+            struct stat st {};
+            if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+                if (errno == ENOENT) {
+                    continue;  // removed since it was listed
+                }
+                return false;
+            }
+            entry.kind = kindOf(st.st_mode);
+            entry.size =
+                entry.kind == EntryKind::Directory ? 0 : static_cast<std::uint64_t>(st.st_size);
+            entry.mtimeNs = st.st_mtim.tv_sec * 1'000'000'000LL + st.st_mtim.tv_nsec;
+            entry.atimeNs = st.st_atim.tv_sec * 1'000'000'000LL + st.st_atim.tv_nsec;
+            entry.mode = st.st_mode & 07777;
+            entry.uid = st.st_uid;
+            entry.gid = st.st_gid;
+            entry.inode = st.st_ino;
+            entries.push_back(std::move(entry));
+        }
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const FileEntry& a, const FileEntry& b) { return a.name < b.name; });
+    return true;
+}
+
+bool linkPointsToDirectory(int dirFd, const std::string& name) {
+    struct stat st {};
+    return ::fstatat(dirFd, name.c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool removeTree(int parentFd, const std::string& name) {
+    int fd = ::openat(parentFd, name.c_str(), kDirFlags);
+    if (fd < 0) {
+        return false;
+    }
+    std::vector<FileEntry> entries;
+    bool ok = scanDirectory(fd, entries);
+    for (const auto& entry : entries) {
+        if (!ok) {
+            break;
+        }
+        ok = entry.kind == EntryKind::Directory ? removeTree(fd, entry.name)
+                                                : ::unlinkat(fd, entry.name.c_str(), 0) == 0;
+    }
+    int saved = errno;
+    ::close(fd);
+    if (!ok) {
+        errno = saved;
+        return false;
+    }
+    return ::unlinkat(parentFd, name.c_str(), AT_REMOVEDIR) == 0;
+}
+
+}  // namespace zantrel::engine

@@ -1,0 +1,454 @@
+#include "TreeSync.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+
+#include "Cancellation.h"
+#include "CopyError.h"
+#include "Directory.h"
+#include "DirectoryLog.h"
+#include "RunHoursWindow.h"
+#include "UniqueFd.h"
+
+namespace zantrel::engine {
+namespace {
+
+constexpr std::uint64_t kSharedCopyBytes = 8ull << 20;  // below this one worker copies a folder
+
+std::string lowerCase(std::string_view text) {
+    std::string result(text);
+    for (auto& c : result) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return result;
+}
+
+std::string joinPath(const std::string& directory, const std::string& name) {
+    if (directory.empty()) {
+        return name;
+    }
+    return directory.back() == '/' ? directory + name : directory + "/" + name;
+}
+
+std::string stripSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/') {
+        path.pop_back();
+    }
+    return path;
+}
+
+}  // namespace
+
+TreeSync::TreeSync(const Options& options, const Selection& selection, Report& report,
+                   RunStats& stats, WorkerPool& pool)
+    : options_(options),
+      selection_(selection),
+      report_(report),
+      stats_(stats),
+      pool_(pool),
+      copier_(options, [&report](int percent) { report.writeProgress(percent); }),
+      sourceBase_(stripSlashes(options.source)),
+      destBase_(stripSlashes(options.destination)) {}
+
+void TreeSync::run(int sourceRoot, int destRoot, bool destRootCreated) {
+    sourceRoot_ = sourceRoot;
+    destRoot_ = destRoot;
+    struct stat st {};
+    if (destRoot >= 0 && ::fstat(destRoot, &st) == 0) {
+        destDevice_ = st.st_dev;
+    }
+    pool_.post([this, root = DirectoryJob{"", 1, destRoot < 0, destRootCreated}] {
+        processDirectory(root);
+    });
+    pool_.waitIdle();
+    if (copier_.ownerRefused()) {
+        report_.write(
+            "     Note : owners were kept as the current user (setting them needs root)\n");
+    }
+    // Emptied source folders go deepest first; a folder still holding files stays.
+    std::sort(movedDirectories_.begin(), movedDirectories_.end(),
+              [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    for (const auto& relative : movedDirectories_) {
+        ::unlinkat(sourceRoot_, relative.c_str(), AT_REMOVEDIR);
+    }
+}
+
+bool TreeSync::subdirectoriesAllowed(std::uint64_t level) const {
+    return options_.recurse() &&
+           (!options_.levels || *options_.levels == 0 || level < *options_.levels);
+}
+
+std::string TreeSync::sourcePath(const std::string& relative) const {
+    return relative.empty() ? sourceBase_ : joinPath(sourceBase_, relative);
+}
+
+std::string TreeSync::destPath(const std::string& relative) const {
+    return relative.empty() ? destBase_ : joinPath(destBase_, relative);
+}
+
+std::string TreeSync::fileLine(std::string_view fileClass, std::uint64_t size,
+                               const std::string& directory, const std::string& name,
+                               std::int64_t mtimeNs) const {
+    if (options_.noFileList) {
+        return {};
+    }
+    std::string line = "\t    ";
+    line += options_.noClasses ? std::string(12, ' ') : padRight(fileClass, 12);
+    line += "\t";
+    if (!options_.noSizes) {
+        line += padLeft(std::to_string(size), 14);
+    }
+    if (options_.timestamps) {
+        line += "\t" + formatTimestamp(mtimeNs / 1'000'000'000);
+    }
+    line += "\t" + printableName(options_.fullPaths ? joinPath(directory, name) : name) + "\n";
+    return line;
+}
+
+std::string TreeSync::estimatedArrival(std::uint64_t bytes) const {
+    // Until something was measured assume 100 MiB/s.
+    double bytesPerSecond = 100.0 * (1 << 20);
+    auto copiedBytes = stats_.bytes.get(Column::Copied);
+    auto copyNs = stats_.copyNs.load();
+    if (copiedBytes > (1 << 20) && copyNs > 0) {
+        bytesPerSecond = static_cast<double>(copiedBytes) * 1e9 / static_cast<double>(copyNs);
+    }
+    auto seconds = static_cast<std::int64_t>(static_cast<double>(bytes) / bytesPerSecond);
+    std::time_t end = std::time(nullptr) + seconds;
+    std::tm local{};
+    ::localtime_r(&end, &local);
+    char buffer[16];
+    std::strftime(buffer, sizeof buffer, "%H:%M:%S", &local);
+    return buffer;
+}
+
+int TreeSync::ensureDestination(const std::string& relative, std::uint32_t mode) {
+    int current = ::dup(destRoot_);
+    std::size_t start = 0;
+    bool createdLast = false;
+    while (current >= 0 && !relative.empty()) {
+        std::size_t slash = relative.find('/', start);
+        std::string part =
+            relative.substr(start, slash == std::string::npos ? slash : slash - start);
+        createdLast = false;
+        if (::mkdirat(current, part.c_str(), 0777) == 0) {
+            createdLast = true;
+            stats_.dirs.add(Column::Copied);
+        } else if (errno != EEXIST) {
+            int saved = errno;
+            ::close(current);
+            errno = saved;
+            return -1;
+        }
+        int next = ::openat(current, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        int saved = errno;
+        ::close(current);
+        errno = saved;
+        current = next;
+        if (slash == std::string::npos) {
+            break;
+        }
+        start = slash + 1;
+    }
+    if (current >= 0 && createdLast && (options_.copies('A') || options_.copies('S'))) {
+        ::fchmod(current, (mode & 07777) | 0700);
+    }
+    return current;
+}
+
+void TreeSync::processDirectory(const DirectoryJob& job) {
+    if (cancelRequested()) {
+        return;
+    }
+    try {
+        const std::string srcPath = sourcePath(job.relative);
+        const std::string dstPath = destPath(job.relative);
+        UniqueFd source(openDirectoryBeneath(sourceRoot_, job.relative));
+        std::vector<FileEntry> sources;
+        if (source.get() < 0 || !scanDirectory(source.get(), sources)) {
+            // Nothing below an unreadable source folder is purged.
+            int error = errno;
+            report_.write(errorText(error, "Scanning Source Directory", srcPath + "/"));
+            stats_.dirs.add(Column::Total);
+            stats_.dirs.add(Column::Failed);
+            return;
+        }
+        UniqueFd dest;
+        std::vector<FileEntry> dests;
+        bool destMissing = job.destMissing || destRoot_ < 0;
+        if (!destMissing) {
+            dest.reset(openDirectoryBeneath(destRoot_, job.relative));
+            if (dest.get() < 0 && errno == ENOENT) {
+                destMissing = true;
+            } else if (dest.get() < 0 || !scanDirectory(dest.get(), dests)) {
+                int error = errno;
+                report_.write(errorText(error, "Scanning Destination Directory", dstPath + "/"));
+                stats_.dirs.add(Column::Total);
+                stats_.dirs.add(Column::Failed);
+                return;
+            }
+        }
+        stats_.dirs.add(Column::Total);
+        const bool subdirs = subdirectoriesAllowed(job.level);
+
+        std::string pending;
+        std::vector<CopyAction> copies;
+        std::vector<const FileEntry*> extras;
+        std::uint64_t copyBytes = 0;
+        std::uint64_t fileCount = 0;
+        auto skip = [&](const FileEntry& entry, std::string_view why) {
+            stats_.files.add(Column::Skipped);
+            stats_.bytes.add(Column::Skipped, entry.size);
+            if (options_.verbose) {
+                pending += fileLine(why, entry.size, srcPath, entry.name, entry.mtimeNs);
+            }
+        };
+        auto s = sources.begin();
+        auto d = dests.begin();
+        while (s != sources.end() || d != dests.end()) {
+            int order = s == sources.end() ? 1 : d == dests.end() ? -1 : s->name.compare(d->name);
+            const FileEntry* src = order <= 0 ? &*s++ : nullptr;
+            const FileEntry* dst = order >= 0 ? &*d++ : nullptr;
+            if (src == nullptr) {
+                extras.push_back(dst);
+                continue;
+            }
+            if (src->kind == EntryKind::Directory) {
+                if (!subdirs || selection_.directoryExcluded(srcPath, dstPath, src->name)) {
+                    continue;
+                }
+                if (dst != nullptr && dst->kind != EntryKind::Directory) {
+                    stats_.dirs.add(Column::Total);
+                    stats_.dirs.add(Column::Mismatch);
+                    pending +=
+                        "\t*Mismatch\t" + printableName(joinPath(srcPath, src->name)) + "/\n";
+                    continue;
+                }
+                if (dst == nullptr && options_.excludeLonely) {
+                    continue;
+                }
+                if (options_.moveAll && !options_.listOnly) {
+                    std::lock_guard lock(movedMutex_);
+                    movedDirectories_.push_back(joinPath(job.relative, src->name));
+                }
+                pool_.post([this, child = DirectoryJob{joinPath(job.relative, src->name),
+                                                       job.level + 1, dst == nullptr, false}] {
+                    processDirectory(child);
+                });
+                continue;
+            }
+            if (!selection_.fileNameSelected(srcPath, src->name)) {
+                if (options_.verbose) {
+                    pending += fileLine("named", src->size, srcPath, src->name, src->mtimeNs);
+                }
+                continue;
+            }
+            if (src->kind == EntryKind::Symlink && options_.excludeDirLinks &&
+                linkPointsToDirectory(source.get(), src->name)) {
+                continue;
+            }
+            ++fileCount;
+            stats_.files.add(Column::Total);
+            stats_.bytes.add(Column::Total, src->size);
+            if (src->kind == EntryKind::Special) {
+                // FIFOs, devices and sockets are never opened: reading one could block forever.
+                stats_.files.add(Column::Skipped);
+                pending += fileLine("*Special", 0, srcPath, src->name, src->mtimeNs);
+                continue;
+            }
+            if (dst != nullptr && dst->kind == EntryKind::Directory) {
+                stats_.files.add(Column::Mismatch);
+                stats_.bytes.add(Column::Mismatch, src->size);
+                pending += fileLine(className(FileClass::Mismatch), src->size, srcPath, src->name,
+                                    src->mtimeNs);
+                continue;
+            }
+            if (auto reason = selection_.filteredOut(*src)) {
+                skip(*src, *reason);
+                continue;
+            }
+            FileClass fileClass =
+                dst == nullptr ? FileClass::Lonely : classify(*src, *dst, options_.fatTimes);
+            if (!selection_.copiesClass(fileClass)) {
+                skip(*src,
+                     fileClass == FileClass::Lonely ? "lonely" : lowerCase(className(fileClass)));
+                continue;
+            }
+            copies.push_back({src, fileClass, dst != nullptr});
+            copyBytes += src->size;
+        }
+
+        const bool createsDirectory =
+            job.destCreated ||
+            (destMissing && (options_.keepsEmptyDirectories() || !copies.empty()));
+        DirectoryLog log(report_);
+        if (!options_.noDirList) {
+            log.add("\t" + padRight(createsDirectory ? "New Dir" : "", 12) +
+                    padLeft(std::to_string(fileCount), 10) + "\t" + printableName(srcPath) +
+                    (srcPath == "/" ? "\n" : "/\n"));
+        }
+        log.add(pending);
+        if (!createsDirectory) {
+            stats_.dirs.add(Column::Skipped);
+        } else if (options_.listOnly || job.destCreated) {
+            stats_.dirs.add(Column::Copied);
+        } else {
+            struct stat st {};
+            ::fstat(source.get(), &st);
+            dest.reset(ensureDestination(job.relative, st.st_mode));
+            if (dest.get() < 0) {
+                int error = errno;
+                log.addNow(errorText(error, "Creating Destination Directory", dstPath + "/"));
+                stats_.dirs.add(Column::Failed);
+                return;
+            }
+        }
+
+        if (dest.get() >= 0) {
+            auto started = monotonicNs();
+            for (const FileEntry* extra : extras) {
+                handleExtra(dest.get(), srcPath, dstPath, *extra, subdirs, log);
+            }
+            stats_.extrasNs += monotonicNs() - started;
+        }
+        if (options_.listOnly) {
+            for (const auto& action : copies) {
+                log.add(fileLine(className(action.fileClass), action.source->size, srcPath,
+                                 action.source->name, action.source->mtimeNs));
+                stats_.files.add(Column::Copied);
+                stats_.bytes.add(Column::Copied, action.source->size);
+            }
+            return;
+        }
+        auto copyOne = [&](std::size_t index) {
+            copyFile(source.get(), dest.get(), srcPath, copies[index], log);
+        };
+        if (copyBytes >= kSharedCopyBytes) {
+            pool_.parallelFor(copies.size(), copyOne);
+        } else {
+            for (std::size_t i = 0; i < copies.size(); ++i) {
+                copyOne(i);
+            }
+        }
+    } catch (const std::exception& error) {
+        report_.write(std::string("ERROR: ") + error.what() + "\n");
+        stats_.fatal = true;
+    }
+}
+
+void TreeSync::handleExtra(int destDir, const std::string& sourcePath, const std::string& destPath,
+                           const FileEntry& entry, bool subdirectoriesCopied, DirectoryLog& log) {
+    if (options_.excludeExtra) {
+        return;
+    }
+    if ((options_.restartable || options_.restartableBackup) &&
+        entry.name.rfind(".~trawlex-z.", 0) == 0) {
+        return;  // a partial copy kept for resuming
+    }
+    const bool purge = options_.purges() && !options_.listOnly;
+    if (entry.kind == EntryKind::Directory) {
+        if (!subdirectoriesCopied ||
+            selection_.directoryExcluded(sourcePath, destPath, entry.name)) {
+            return;
+        }
+        stats_.dirs.add(Column::Extras);
+        if (!options_.noDirList) {
+            log.add("\t*EXTRA Dir  " + padLeft("-1", 10) + "\t" +
+                    printableName(joinPath(destPath, entry.name)) + "/\n");
+        }
+        if (purge && !removeTree(destDir, entry.name)) {
+            int error = errno;
+            log.add(errorText(error, "Purging Directory", joinPath(destPath, entry.name) + "/"));
+        }
+        return;
+    }
+    if (selection_.fileNameExcluded(sourcePath, entry.name) ||
+        selection_.fileNameExcluded(destPath, entry.name)) {
+        return;
+    }
+    if (entry.inode != 0 && entry.inode == report_.logInode() &&
+        destDevice_ == report_.logDevice()) {
+        return;  // the report being written into the destination is not an extra
+    }
+    const bool selected = selection_.fileNameSelected(destPath, entry.name);
+    if (!selected && !options_.reportAllExtras) {
+        return;
+    }
+    stats_.files.add(Column::Extras);
+    stats_.bytes.add(Column::Extras, entry.size);
+    log.add(fileLine(className(FileClass::Extra), entry.size, destPath, entry.name, entry.mtimeNs));
+    if (purge && selected && ::unlinkat(destDir, entry.name.c_str(), 0) != 0) {
+        int error = errno;
+        log.add(errorText(error, "Deleting Extra File", joinPath(destPath, entry.name)));
+    }
+}
+
+void TreeSync::copyFile(int sourceDir, int destDir, const std::string& sourcePath,
+                        const CopyAction& action, DirectoryLog& log) {
+    const FileEntry& entry = *action.source;
+    if (options_.runHours && options_.perFileRunHours && !waitForRunHours(*options_.runHours)) {
+        return;
+    }
+    if (cancelRequested()) {
+        return;
+    }
+    std::string line =
+        fileLine(className(action.fileClass), entry.size, sourcePath, entry.name, entry.mtimeNs);
+    if (options_.eta && !line.empty()) {
+        line.insert(line.size() - 1, "\tETA " + estimatedArrival(entry.size));
+    }
+    log.add(line);
+    const std::string fullPath = joinPath(sourcePath, entry.name);
+    for (std::uint64_t attempt = 0;; ++attempt) {
+        auto started = monotonicNs();
+        try {
+            auto bytes = copier_.copy(sourceDir, destDir, entry, action.replaces);
+            if (!bytes) {
+                return;  // cancelled: the temporary copy is already gone
+            }
+            stats_.copyNs += monotonicNs() - started;
+            stats_.files.add(Column::Copied);
+            stats_.bytes.add(Column::Copied, entry.size);
+            if ((options_.moveFiles || options_.moveAll) &&
+                ::unlinkat(sourceDir, entry.name.c_str(), 0) != 0) {
+                int error = errno;
+                log.addNow(errorText(error, "Deleting Source File", fullPath));
+            }
+            return;
+        } catch (const CopyError& error) {
+            if (error.error == ENOENT &&
+                ::faccessat(sourceDir, entry.name.c_str(), F_OK, AT_SYMLINK_NOFOLLOW) != 0) {
+                // Deleted since the folder was listed: nothing left to copy.
+                stats_.files.add(Column::Skipped);
+                log.add("\t    source file vanished: " + printableName(fullPath) + "\n");
+                return;
+            }
+            log.addNow(errorText(error.error, error.operation, fullPath));
+            if (attempt >= options_.retries) {
+                log.addNow("ERROR: RETRY LIMIT EXCEEDED.\n");
+                stats_.files.add(Column::Failed);
+                stats_.bytes.add(Column::Failed, entry.size);
+                return;
+            }
+            log.addNow("Waiting " + std::to_string(options_.waitSeconds) +
+                       " seconds... Retrying...\n");
+            auto waitStarted = monotonicNs();
+            bool finished = sleepUnlessCancelled(std::chrono::seconds(options_.waitSeconds));
+            stats_.failedNs += monotonicNs() - waitStarted;
+            if (!finished) {
+                return;
+            }
+        }
+    }
+}
+
+}  // namespace zantrel::engine

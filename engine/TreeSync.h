@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "FileCopier.h"
+#include "Options.h"
+#include "Report.h"
+#include "RunStats.h"
+#include "Selection.h"
+#include "WorkerPool.h"
+
+namespace zantrel::engine {
+
+struct FileEntry;
+class DirectoryLog;
+
+// One pass over the source tree: classifies every entry against the destination, copies,
+// purges and moves as the options say, and counts what it did. Directories are processed
+// as independent jobs on the worker pool.
+class TreeSync {
+  public:
+    TreeSync(const Options& options, const Selection& selection, Report& report, RunStats& stats,
+             WorkerPool& pool);
+
+    // `destRoot` is -1 when the destination does not exist (list-only runs);
+    // `destRootCreated` says the caller has just created it.
+    void run(int sourceRoot, int destRoot, bool destRootCreated);
+
+  private:
+    struct DirectoryJob {
+        std::string relative;  // "" for the root
+        std::uint64_t level = 1;
+        bool destMissing = false;
+        bool destCreated = false;  // created by the caller just before
+    };
+    struct CopyAction {
+        const FileEntry* source;
+        FileClass fileClass;
+        bool replaces;  // a destination entry of that name exists
+    };
+
+    void processDirectory(const DirectoryJob& job);
+    void copyFile(int sourceDir, int destDir, const std::string& sourcePath,
+                  const CopyAction& action, DirectoryLog& log);
+    // Exclusions by full path protect an extra when they name its source or its destination path.
+    void handleExtra(int destDir, const std::string& sourcePath, const std::string& destPath,
+                     const FileEntry& entry, bool subdirectoriesCopied, DirectoryLog& log);
+    int ensureDestination(const std::string& relative, std::uint32_t mode);
+    bool subdirectoriesAllowed(std::uint64_t level) const;
+    std::string sourcePath(const std::string& relative) const;
+    std::string destPath(const std::string& relative) const;
+    std::string fileLine(std::string_view fileClass, std::uint64_t size,
+                         const std::string& directory, const std::string& name,
+                         std::int64_t mtimeNs) const;
+    // Local clock time at which a copy of `bytes` should end, from the throughput so far.
+    std::string estimatedArrival(std::uint64_t bytes) const;
+
+    const Options& options_;
+    const Selection& selection_;
+    Report& report_;
+    RunStats& stats_;
+    WorkerPool& pool_;
+    FileCopier copier_;
+    int sourceRoot_ = -1;
+    int destRoot_ = -1;
+    std::uint64_t destDevice_ = 0;
+    std::string sourceBase_;
+    std::string destBase_;
+    std::mutex movedMutex_;
+    std::vector<std::string> movedDirectories_;
+};
+
+}  // namespace zantrel::engine
