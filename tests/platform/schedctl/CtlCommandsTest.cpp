@@ -32,7 +32,7 @@ constexpr const char* kDailyXml = R"(<?xml version="1.0" encoding="UTF-8"?>
 class CtlCommandsTest : public ::testing::Test {
   protected:
     CtlCommandsTest() : clock_(std::make_shared<schedd::testing::FixedClock>()) {
-        clock_->moment = schedd::testing::utc(2030, 1, 2, 12, 0);
+        clock_->set(schedd::testing::utc(2030, 1, 2, 12, 0));
         store_ = schedd::testing::makeStore(folder_.path() + "/store", clock_);
     }
 

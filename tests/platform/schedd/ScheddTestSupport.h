@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "Clock.h"
+#include "StoreDoubles.h"
 #include "TaskDefinition.h"
 #include "TaskStore.h"
 #include "TimeTypes.h"
@@ -23,11 +23,7 @@ class TempFolder {
     std::string path_;
 };
 
-class FixedClock : public taskservice::Clock {
-  public:
-    taskservice::TimePoint now() const override { return moment; }
-    taskservice::TimePoint moment{};
-};
+using zantrel::testing::FixedClock;
 
 // A store at `root` in the UTC zone with a fixed clock; passwords are not what it is about.
 std::shared_ptr<taskservice::TaskStore> makeStore(const std::string& root,

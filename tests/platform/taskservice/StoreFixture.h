@@ -10,45 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "Clock.h"
-#include "PasswordChecker.h"
-#include "TaskRunner.h"
+#include "StoreDoubles.h"
 #include "TaskStore.h"
 #include "TimeZone.h"
 
 namespace zantrel::taskservice::testing {
 
-class FixedClock : public Clock {
-  public:
-    explicit FixedClock(TimePoint now) : now_(now) {}
-    TimePoint now() const override { return now_; }
-    void set(TimePoint now) { now_ = now; }
-
-  private:
-    TimePoint now_;
-};
-
-// Accepts exactly one account/password pair and remembers what it was asked.
-class FakePasswords : public PasswordChecker {
-  public:
-    bool check(const std::string& account, const std::string& password) const override {
-        asked.push_back(account);
-        return account == goodAccount && password == goodPassword;
-    }
-    std::string goodAccount = "alice";
-    std::string goodPassword = "s3cret-Pa55";
-    mutable std::vector<std::string> asked;
-};
-
-class RecordingRunner : public TaskRunner {
-  public:
-    void run(const std::string& key, const std::string& parameters) override {
-        runs.push_back(key + "|" + parameters);
-    }
-    void terminate(const std::string& key) override { terminations.push_back(key); }
-    std::vector<std::string> runs;
-    std::vector<std::string> terminations;
-};
+using zantrel::testing::FakePasswords;
+using zantrel::testing::FixedClock;
+using zantrel::testing::RecordingRunner;
 
 // A fresh store in its own temporary folder, zone Europe/Berlin, clock fixed.
 class StoreTest : public ::testing::Test {

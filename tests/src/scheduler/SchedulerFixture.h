@@ -11,13 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "Clock.h"
-#include "PasswordChecker.h"
 #include "SchedulerServiceControl.h"
+#include "StoreDoubles.h"
 #include "TTaskItem.h"
 #include "TTaskScheduler.h"
 #include "TaskFolder.h"
-#include "TaskRunner.h"
 #include "TaskStore.h"
 #include "TimeZone.h"
 
@@ -33,33 +31,9 @@ inline std::string generationName(const ::testing::TestParamInfo<Generation>& in
     return info.param == Generation::One ? "Generation1" : "Generation2";
 }
 
-class FixedClock : public taskservice::Clock {
-  public:
-    taskservice::TimePoint now() const override {
-        return taskservice::TimePoint{std::chrono::sys_days{std::chrono::year{2026} / 3 / 2}} +
-               std::chrono::hours{8};
-    }
-};
-
-// Accepts one account/password pair; remembers every password it was shown.
-class FakePasswords : public taskservice::PasswordChecker {
-  public:
-    bool check(const std::string& account, const std::string& password) const override {
-        shown.push_back(password);
-        return account == "alice" && password == "right-horse";
-    }
-    mutable std::vector<std::string> shown;
-};
-
-class RecordingRunner : public taskservice::TaskRunner {
-  public:
-    void run(const std::string& key, const std::string& parameters) override {
-        runs.push_back(key + "|" + parameters);
-    }
-    void terminate(const std::string& key) override { terminations.push_back(key); }
-    std::vector<std::string> runs;
-    std::vector<std::string> terminations;
-};
+using zantrel::testing::FakePasswords;
+using zantrel::testing::FixedClock;
+using zantrel::testing::RecordingRunner;
 
 // The scheduler service as the tests want it: running, startable or neither.
 class FakeServiceControl : public SchedulerServiceControl {
@@ -86,11 +60,14 @@ class SchedulerTest : public ::testing::Test {
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         passwords_ = std::make_shared<FakePasswords>();
+        passwords_->goodPassword = "right-horse";
         runner_ = std::make_shared<RecordingRunner>();
         service_ = std::make_shared<FakeServiceControl>();
         taskservice::StoreOptions options;
         options.root = (dir_ / "store").string();
-        options.clock = std::make_shared<FixedClock>();
+        options.clock = std::make_shared<FixedClock>(
+            taskservice::TimePoint{std::chrono::sys_days{std::chrono::year{2026} / 3 / 2}} +
+            std::chrono::hours{8});
         options.zone = std::make_shared<taskservice::TimeZone>(taskservice::TimeZone::named("UTC"));
         options.passwords = passwords_;
         options.runner = runner_;
