@@ -12,7 +12,7 @@ packages=(
     libgtest-dev libgmock-dev
     libpugixml-dev libpam0g-dev libacl1-dev
     clang-14 libclang-rt-14-dev clang-format
-    xvfb xauth rsync hyperfine tzdata
+    xvfb xauth fonts-dejavu-core rsync hyperfine tzdata
 )
 
 missing=()
