@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "PlatformError.h"
 #include "StoreDoubles.h"
 #include "TaskStore.h"
 #include "TimeZone.h"
@@ -66,5 +67,17 @@ class StoreTest : public ::testing::Test {
     std::shared_ptr<RecordingRunner> runner_;
     std::shared_ptr<TaskStore> store_;
 };
+
+// Runs `action` and answers the platform error it throws (code and message).
+template <typename Action>
+platform::PlatformError errorOf(Action action) {
+    try {
+        action();
+    } catch (const platform::PlatformError& error) {
+        return error;
+    }
+    ADD_FAILURE() << "no error";
+    return platform::PlatformError(0u, "");
+}
 
 }  // namespace zantrel::taskservice::testing

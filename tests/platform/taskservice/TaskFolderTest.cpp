@@ -18,23 +18,12 @@ namespace {
 namespace fs = std::filesystem;
 using platform::ErrorCode;
 using platform::PlatformError;
+using testing::errorOf;
 using testing::everythingDefinition;
 using testing::minimalDefinition;
 
 std::uint32_t codeOf(ErrorCode code) {
     return static_cast<std::uint32_t>(code);
-}
-
-// Runs `action` and answers the platform error it throws (code and message).
-template <typename Action>
-PlatformError errorOf(Action action) {
-    try {
-        action();
-    } catch (const PlatformError& error) {
-        return error;
-    }
-    ADD_FAILURE() << "no error";
-    return PlatformError(0u, "");
 }
 
 void writeText(const fs::path& path, const std::string& text) {

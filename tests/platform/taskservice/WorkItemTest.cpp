@@ -19,17 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using platform::ErrorCode;
 using platform::PlatformError;
-
-template <typename Action>
-PlatformError errorOf(Action action) {
-    try {
-        action();
-    } catch (const PlatformError& error) {
-        return error;
-    }
-    ADD_FAILURE() << "no error";
-    return PlatformError(0u, "");
-}
+using testing::errorOf;
 
 TaskTrigger dailyAt(int hour, int minute) {
     TaskTrigger record;
