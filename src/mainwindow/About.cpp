@@ -1,0 +1,7 @@
+#include "About.h"
+
+namespace zantrel::mainwindow {
+
+void ShowAbout(const app::BrandRecord& /*brand*/, QWidget* /*owner*/) {}
+
+}  // namespace zantrel::mainwindow

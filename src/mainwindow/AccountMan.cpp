@@ -1,0 +1,9 @@
+#include "AccountMan.h"
+
+namespace zantrel::mainwindow {
+
+bool AskPassword(std::string& /*password*/, QWidget* /*centreOver*/) {
+    return false;
+}
+
+}  // namespace zantrel::mainwindow

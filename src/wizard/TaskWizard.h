@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+class QWidget;
+
+namespace zantrel::app {
+class PromptService;
+struct AppContext;
+}  // namespace zantrel::app
+namespace zantrel::scheduler {
+class TTaskItem;
+class TTaskScheduler;
+}  // namespace zantrel::scheduler
+
+namespace zantrel::wizard {
+
+// What the new-task wizard answers: whether it was finished, and the task it created.
+struct NewTaskWizardResult {
+    bool finished = false;
+    scheduler::TTaskItem* task = nullptr;
+};
+
+// Runs the new-task wizard on `scheduler`. An empty `duplicateName` creates a new task; a
+// task name pre-fills the wizard from that task's files.
+NewTaskWizardResult ShowNewTaskWizard(scheduler::TTaskScheduler& scheduler,
+                                      const std::string& duplicateName,
+                                      const app::AppContext& context, app::PromptService& prompts,
+                                      QWidget* parent);
+
+}  // namespace zantrel::wizard
