@@ -194,24 +194,54 @@ TEST_F(ServiceEndToEndTest, ClientErrorsNameTheCause) {
     }
 }
 
-TEST_F(ServiceEndToEndTest, KilledMidRunThenRestartedMarksTheRunAndFiresTheNextOnTime) {
-    testing::registerTask(store_, "Long", longTask());
-    startService();
-    client().run("\\Long", "");
-    ASSERT_TRUE(waitFor([this] { return backgroundPid() > 0; }));
-    stopService(SIGKILL);
-    pid_t orphan = backgroundPid();
-    ASSERT_GT(orphan, 0);
-    ::kill(orphan, SIGKILL);  // the orphaned run is no concern of this test
-    EXPECT_EQ(state("Long").status, RunStatus::Running);
-
+// A run outlives a crash of the service: the restarted service shows it as running, keeps
+// to IgnoreNew, and can end it.
+TEST_F(ServiceEndToEndTest, RunSurvivesAKilledServiceAndIsTakenOver) {
     auto definition = longTask();
-    testing::addTimeTrigger(definition, boundaryIn(3s), false);
+    definition.settings.multipleInstances = taskservice::InstancesPolicy::IgnoreNew;
     testing::registerTask(store_, "Long", definition);
     startService();
-    EXPECT_EQ(state("Long").lastResult, result::Interrupted);
-    ASSERT_TRUE(waitFor([this] { return testing::lineCount(counter()) == 2; })) << serviceLog();
-    EXPECT_EQ(state("Long").status, RunStatus::Running);
+    client().run("\\Long", "");
+    ASSERT_TRUE(waitFor([this] { return backgroundPid() > 0; })) << serviceLog();
+    stopService(SIGKILL);
+    ASSERT_FALSE(processGone(backgroundPid()));
+
+    startService();
+    EXPECT_EQ(state("Long").status, RunStatus::Running) << serviceLog();
+    EXPECT_NE(serviceLog().find("taking over the run under way"), std::string::npos);
+    EXPECT_EQ(client().request({"RUN", root_, "\\Long", ""}),
+              "already running; the new start is ignored");
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(testing::lineCount(counter()), 1);
+
+    client().terminate("\\Long");
+    ASSERT_TRUE(waitFor([this] { return state("Long").status == RunStatus::Idle; }))
+        << serviceLog();
+    EXPECT_EQ(state("Long").lastResult, result::Terminated);
+    EXPECT_TRUE(waitFor([this] { return processGone(backgroundPid()); }));
+}
+
+// A run that ends while the service is down: its real exit code is recorded after the
+// restart, and the schedule goes on.
+TEST_F(ServiceEndToEndTest, RunEndingWhileTheServiceIsDownKeepsItsExitCode) {
+    auto definition = testing::countingTask(counter());
+    definition.actions.item(1).arguments = "-c \"echo start >> '" + counter() +
+                                           "'; sleep 2; echo end >> '" + counter() + "'; exit 7\"";
+    testing::registerTask(store_, "Short", definition);
+    startService();
+    client().run("\\Short", "");
+    ASSERT_TRUE(waitFor([this] { return testing::lineCount(counter()) == 1; })) << serviceLog();
+    stopService(SIGKILL);
+    ASSERT_TRUE(waitFor([this] { return testing::lineCount(counter()) == 2; }));
+    EXPECT_EQ(state("Short").status, RunStatus::Running);  // nobody recorded the end yet
+
+    testing::addTimeTrigger(definition, boundaryIn(3s), false);
+    testing::registerTask(store_, "Short", definition);
+    std::this_thread::sleep_for(300ms);  // the supervisor writes the result as it exits
+    startService();
+    EXPECT_EQ(state("Short").lastResult, 7U) << serviceLog();
+    ASSERT_TRUE(waitFor([this] { return testing::lineCount(counter()) == 3; })) << serviceLog();
+    EXPECT_EQ(state("Short").status, RunStatus::Running);
 }
 
 TEST_F(ServiceEndToEndTest, SighupReloadsAndSigtermEndsRunsAndExitsCleanly) {
