@@ -141,7 +141,7 @@ RegisteredTask TaskFolder::getTask(const std::string& path) const {
     if (!fileExists(file)) {
         throw PlatformError(ErrorCode::NotFound, "The task " + quoted(full) + " does not exist");
     }
-    return RegisteredTask(store_, folder, full.back(), readTaskXml(readOwnFile(file), file));
+    return RegisteredTask(store_, folder, full.back(), readTaskFile(file));
 }
 
 RegisteredTaskCollection TaskFolder::getTasks(int flags) const {
@@ -166,7 +166,7 @@ RegisteredTaskCollection TaskFolder::getTasks(int flags) const {
             continue;
         }
         try {
-            TaskDefinition definition = readTaskXml(readOwnFile(file), file);
+            TaskDefinition definition = readTaskFile(file);
             if (definition.settings.hidden && (flags & EnumHidden) == 0) {
                 continue;
             }
