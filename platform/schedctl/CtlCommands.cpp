@@ -209,7 +209,7 @@ void CtlCommands::list(const std::string& folder) {
         err_ << "schedctl: left out: " << skipped << '\n';
     }
     for (const auto& task : tasks.all()) {
-        out_ << task.name() << '\t' << stateText(task.state()) << '\t'
+        out_ << printableName(task.name()) << '\t' << stateText(task.state()) << '\t'
              << formatLocalTime(task.nextRunTime()) << '\t' << formatLocalTime(task.lastRunTime())
              << '\t' << schedd::formatResultCode(task.lastTaskResult()) << '\n';
     }
@@ -224,7 +224,7 @@ void CtlCommands::listWorkItems() {
     for (const auto& name : names.names) {
         try {
             auto item = scheduler.activate(name);
-            out_ << name << '\t' << workItemStatusText(item->getStatus()) << '\t'
+            out_ << printableName(name) << '\t' << workItemStatusText(item->getStatus()) << '\t'
                  << formatLocalTime(item->getNextRunTime()) << '\t'
                  << formatLocalTime(item->getMostRecentRunTime()) << '\t'
                  << schedd::formatResultCode(item->getExitCode()) << '\n';
