@@ -64,6 +64,13 @@ void writeAll(int fd, const std::string& text) {
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     // Keep none of the service's descriptors (its lock above all: a restarted service must
     // get it), only standard streams and the report pipe.
+    if (reportFd < 3) {
+        // A service started with a standard stream closed: keep the pipe off it, or the
+        // action would inherit it there.
+        int moved = ::fcntl(reportFd, F_DUPFD_CLOEXEC, 3);
+        ::close(reportFd);
+        reportFd = moved;
+    }
     if (reportFd != 3) {
         ::dup2(reportFd, 3);
     }
