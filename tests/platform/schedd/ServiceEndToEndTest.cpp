@@ -14,6 +14,8 @@
 #include <fstream>
 #include <functional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "ControlSocketPath.h"
 #include "DateTimeText.h"
@@ -103,6 +105,34 @@ class ServiceEndToEndTest : public ::testing::Test {
     }
 
     schedctl::SchedulerClient client() const { return schedctl::SchedulerClient(socket_, root_); }
+    // Runs the real schedctl on this store; answers its exit code and standard output.
+    std::pair<int, std::string> schedctl(std::vector<std::string> words) const {
+        words.insert(words.begin(), {SCHEDCTL_PATH, "--root", root_});
+        std::vector<char*> argv;
+        for (auto& word : words) {
+            argv.push_back(word.data());
+        }
+        argv.push_back(nullptr);
+        int output[2];
+        EXPECT_EQ(::pipe(output), 0);
+        posix_spawn_file_actions_t actions;
+        ::posix_spawn_file_actions_init(&actions);
+        ::posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+        ::posix_spawn_file_actions_addclose(&actions, output[0]);
+        pid_t pid = -1;
+        EXPECT_EQ(::posix_spawn(&pid, SCHEDCTL_PATH, &actions, nullptr, argv.data(), environ), 0);
+        ::posix_spawn_file_actions_destroy(&actions);
+        ::close(output[1]);
+        std::string text;
+        char buffer[512];
+        for (ssize_t got; (got = ::read(output[0], buffer, sizeof buffer)) > 0;) {
+            text.append(buffer, static_cast<std::size_t>(got));
+        }
+        ::close(output[0]);
+        int status = -1;
+        ::waitpid(pid, &status, 0);
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
+    }
     std::string serviceLog() const {
         std::ifstream stream(folder_.path() + "/schedd.log");
         return std::string(std::istreambuf_iterator<char>(stream), {});
@@ -210,12 +240,13 @@ TEST_F(ServiceEndToEndTest, RunSurvivesAKilledServiceAndIsTakenOver) {
     startService();
     EXPECT_EQ(state("Long").status, RunStatus::Running) << serviceLog();
     EXPECT_NE(serviceLog().find("taking over the run under way"), std::string::npos);
-    EXPECT_EQ(client().request({"RUN", root_, "\\Long", ""}),
-              "already running; the new start is ignored");
+    EXPECT_EQ(schedctl({"list"}).second.substr(0, 13), "Long\tRunning\t");
+    EXPECT_EQ(schedctl({"run", "\\Long"}),
+              (std::pair<int, std::string>{0, "already running; the new start is ignored\n"}));
     std::this_thread::sleep_for(500ms);
     EXPECT_EQ(testing::lineCount(counter()), 1);
 
-    client().terminate("\\Long");
+    EXPECT_EQ(schedctl({"end", "\\Long"}), (std::pair<int, std::string>{0, "ended \\Long\n"}));
     ASSERT_TRUE(waitFor([this] { return state("Long").status == RunStatus::Idle; }))
         << serviceLog();
     EXPECT_EQ(state("Long").lastResult, result::Terminated);
