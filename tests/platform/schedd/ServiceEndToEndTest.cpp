@@ -268,6 +268,7 @@ TEST_F(ServiceEndToEndTest, RunEndingWhileTheServiceIsDownKeepsItsExitCode) {
     EXPECT_EQ(state("Short").status, RunStatus::Running);  // nobody recorded the end yet
 
     testing::addTimeTrigger(definition, boundaryIn(3s), false);
+    definition.settings.startWhenAvailable = true;  // a slow restart catches it up
     testing::registerTask(store_, "Short", definition);
     std::this_thread::sleep_for(300ms);  // the supervisor writes the result as it exits
     startService();
