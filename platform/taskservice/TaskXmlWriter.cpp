@@ -12,7 +12,16 @@
 namespace zantrel::taskservice {
 namespace {
 
+[[noreturn]] void refuse(const std::string& problem) {
+    throw platform::PlatformError(platform::ErrorCode::InvalidDefinition,
+                                  "Invalid task definition: " + problem);
+}
+
+// Texts that XML cannot carry are refused here, so nothing written is ever malformed.
 void addText(pugi::xml_node parent, const char* name, const std::string& value) {
+    if (auto problem = xmlTextProblem(value)) {
+        refuse("the text of " + std::string(parent.name()) + "/" + name + " holds " + *problem);
+    }
     parent.append_child(name).text().set(value.c_str());
 }
 
@@ -232,11 +241,6 @@ void writeAction(pugi::xml_node actions, const Action& action) {
             addTextIfSet(node, "Body", action.messageBody);
             break;
     }
-}
-
-[[noreturn]] void refuse(const std::string& problem) {
-    throw platform::PlatformError(platform::ErrorCode::InvalidDefinition,
-                                  "Invalid task definition: " + problem);
 }
 
 // The principal's id as written: the schema keys principals by id, so one without gets a

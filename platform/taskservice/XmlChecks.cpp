@@ -295,6 +295,20 @@ std::string strictXmlText(std::string_view document, const std::string& source) 
     return text;
 }
 
+std::optional<std::string> xmlTextProblem(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        auto decoded = decodeUtf8(text, at);
+        if (!decoded) {
+            return "text that is not valid UTF-8";
+        }
+        if (!allowedCharacter(decoded->first)) {
+            return "the character " + codeText(decoded->first) + ", which XML does not allow";
+        }
+        at += decoded->second;
+    }
+    return std::nullopt;
+}
+
 bool isXmlId(std::string_view text) {
     for (std::size_t at = 0; at < text.size();) {
         auto decoded = decodeUtf8(text, at);

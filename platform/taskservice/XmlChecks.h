@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,10 @@ inline constexpr std::size_t kMaxTaskXmlSize = 1024 * 1024;
 // "<" in an attribute value. Nesting and names are left to the parser. Throws PlatformError
 // InvalidDefinition naming `source` and the line and column.
 std::string strictXmlText(std::string_view document, const std::string& source);
+
+// What keeps `text` from being XML character data ("not valid UTF-8", "the character
+// U+0001 is not allowed in XML"); nullopt when nothing does.
+std::optional<std::string> xmlTextProblem(std::string_view text);
 
 // True when `text` is an XML name without a colon (what an ID must be).
 bool isXmlId(std::string_view text);

@@ -8,6 +8,7 @@
 #include "PlatformError.h"
 #include "StoreFixture.h"
 #include "TaskService.h"
+#include "TaskXml.h"
 
 namespace zantrel::taskservice {
 namespace {
@@ -149,6 +150,27 @@ TEST_F(TaskXmlHostileTest, InvalidUtf8IsRefusedInEveryText) {
             service_->getFolder("\\").registerTask("Fine", xml, registration::CreateOrUpdate))
             << element;
     }
+}
+
+// A definition built in code never makes the writer emit what XML cannot carry.
+TEST_F(TaskXmlHostileTest, DefinitionTextsXmlCannotHoldAreRefusedNamingTheElement) {
+    TaskDefinition withNul;
+    withNul.registrationInfo.description = std::string("a\0b", 3);
+    withNul.actions.create(ActionType::Exec).path = "/bin/true";
+    TaskDefinition badUtf8 = withNul;
+    badUtf8.registrationInfo.description.clear();
+    badUtf8.actions.item(1).arguments = "--name caf\xE9";
+    for (const auto& [definition, expected] :
+         {std::pair{withNul, "RegistrationInfo/Description holds the character U+0000"},
+          std::pair{badUtf8, "Exec/Arguments holds text that is not valid UTF-8"}}) {
+        auto error = errorOf([&] {
+            service_->getFolder("\\").registerTaskDefinition("Hostile", definition,
+                                                             registration::CreateOrUpdate);
+        });
+        EXPECT_NE(std::string(error.what()).find(expected), std::string::npos) << error.what();
+        EXPECT_THROW(writeTaskXml(definition), platform::PlatformError);
+    }
+    EXPECT_EQ(service_->getFolder("\\").getTasks(0).count(), 0);
 }
 
 TEST_F(TaskXmlHostileTest, OversizeFilesAndTooManyTriggersAreRefusedBeforeTheyCost) {
