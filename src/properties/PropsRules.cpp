@@ -25,7 +25,12 @@ options::TaskText loadIfPresent(const std::string& path) {
     if (!std::filesystem::is_regular_file(path, error)) {
         return {};
     }
-    return scripts::readTextFile(path).trimmed();
+    const options::TaskText read = scripts::readTextFile(path);
+    options::TaskText text = read.trimmed();
+    // Trimming drops blanks and empty lines; whether the file ends with a line break is
+    // how it is stored, kept so that saving an unchanged task gives the same bytes.
+    text.endsWithLineBreak = read.endsWithLineBreak && !text.isEmpty();
+    return text;
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace zantrel::properties {
 std::string TaskNameFromTitle(std::string_view scheduledName);
 
 // The task's job file and three option files from the work directory's Scripts folder,
-// each trimmed as a whole; a missing file leaves its text empty.
+// each trimmed as a whole (a final line break stays); a missing file leaves its text empty.
 options::TaskTexts LoadTaskTexts(const std::string& workDirectory, const std::string& taskName);
 
 // Source and destination recorded in a job text, trimmed; empty where none is recorded.
