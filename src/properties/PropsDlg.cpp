@@ -222,7 +222,9 @@ QWidget* TPropsDlg::buildTaskPage() {
             field->setAccessibleName(label->text().chopped(1));
         }
     }
-    page->setLayout(form);
+    auto* layout = new QVBoxLayout(page);
+    layout->addLayout(form);
+    layout->addStretch();
     page->setMinimumWidth(520);
     return page;
 }
@@ -309,7 +311,7 @@ QWidget* TPropsDlg::buildTriggerPanels() {
     dailyLayout->addWidget(rbEveryNDays_);
     dailyLayout->addWidget(seDays_);
     dailyLayout->addWidget(new QLabel("days", daily));
-    dailyLayout->addStretch();
+    dailyLayout->addStretch(1);
     panels_->addWidget(daily);
 
     auto* weekly = new QWidget;
@@ -330,6 +332,7 @@ QWidget* TPropsDlg::buildTriggerPanels() {
         weeklyLayout->addWidget(chkWeekdays_[static_cast<std::size_t>(day)], 1 + shown / 4,
                                 shown % 4);
     }
+    weeklyLayout->setColumnStretch(4, 1);
     panels_->addWidget(weekly);
 
     auto* monthly = new QWidget;
@@ -357,12 +360,14 @@ QWidget* TPropsDlg::buildTriggerPanels() {
     monthlyLayout->addWidget(lstWeeks_, 1, 1);
     monthlyLayout->addWidget(lstMonthWeekdays_, 1, 2);
     monthlyLayout->addLayout(monthsBox, 2, 0, 1, 3);
+    monthlyLayout->setColumnStretch(3, 1);
     for (QListView* list : {lstMonthDays_, lstWeeks_, lstMonthWeekdays_}) {
         list->setFixedHeight(96);
     }
     panels_->addWidget(monthly);
 
     auto* top = new QFormLayout;
+    top->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     top->addRow("Start time:", edtStartTime_);
     top->addRow(lblStartDate_, edtStartDate_);
     auto* layout = new QVBoxLayout(triggerPanel_);

@@ -452,6 +452,41 @@ class PropsDlgTest : public QObject {
         QCOMPARE(task().Triggers().Count(), 2);
     }
 
+    // ZANTREL_SCREENSHOT_DIR=<folder>: saves every page of both windows under both
+    // generations there, to be looked at.
+    void screenshots_data() { bothGenerations_data(); }
+    void screenshots() {
+        QFETCH(bool, generation2);
+        const QString folder = qEnvironmentVariable("ZANTREL_SCREENSHOT_DIR");
+        if (folder.isEmpty()) {
+            QSKIP("ZANTREL_SCREENSHOT_DIR not set");
+        }
+        makeTask(generation2, generation2 ? TTriggerType::ttWeekly : TTriggerType::ttDaily);
+        const QString generation = generation2 ? "gen2" : "gen1";
+        auto grabPages = [&](QWidget& dialog, const QString& name) {
+            auto* tabs = dialog.findChild<QTabWidget*>();
+            for (int index = 0; index < tabs->count(); ++index) {
+                tabs->setCurrentIndex(index);
+                QApplication::processEvents();
+                dialog.grab().save(folder + "/" + name + "-" + generation + "-" +
+                                   tabs->tabText(index).replace(' ', '_') + ".png");
+            }
+        };
+        show([&](TPropsDlg& dialog) {
+            grabPages(dialog, "props");
+            dialog.reject();
+        });
+        if (!generation2) {
+            task().Activate();
+            whenShown<TTaskPagesDlg>([&](TTaskPagesDlg& pages) {
+                grabPages(pages, "pages");
+                pages.reject();
+            });
+            DisplayTaskPages(task(), nullptr,
+                             {TPageType::ptTask, TPageType::ptSchedule, TPageType::ptSettings}, "");
+        }
+    }
+
     void taskPagesRefuseWhatHasNoPages() {
         makeTask(true);
         task().Activate();
