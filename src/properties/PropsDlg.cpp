@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -32,8 +31,8 @@
 
 #include "../scripts/JobFile.h"  // the task service has a JobFile.h too
 #include "AppContext.h"
-#include "CheckList.h"
 #include "DateTimeHelpers.h"
+#include "DialogParts.h"
 #include "ErrorReporter.h"
 #include "PromptService.h"
 #include "PropsRules.h"
@@ -148,22 +147,9 @@ TPropsDlg::TPropsDlg(scheduler::TTaskItem& task, const app::AppContext& context,
     pages_->addTab(buildSettingsPage(), "Settings");
     pages_->setCurrentIndex(0);
 
-    auto* buttons = new QDialogButtonBox(this);
-    btnOk_ = buttons->addButton("OK", QDialogButtonBox::AcceptRole);
-    btnOk_->setObjectName("btnOK");
-    btnOk_->setDefault(true);
-    auto* btnCancel = buttons->addButton("Cancel", QDialogButtonBox::RejectRole);
-    btnCancel->setObjectName("btnCancel");
-    btnApply_ = buttons->addButton("&Apply", QDialogButtonBox::ApplyRole);
-    btnApply_->setObjectName("btnApply");
-    connect(btnOk_, &QPushButton::clicked, this, &TPropsDlg::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &TPropsDlg::reject);
-    connect(btnApply_, &QPushButton::clicked, this, &TPropsDlg::apply);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(pages_);
-    layout->addWidget(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    const SheetButtons buttons = layOutSheet(this, pages_, [this] { apply(); });
+    btnOk_ = buttons.ok;
+    btnApply_ = buttons.apply;
 }
 
 TPropsDlg::~TPropsDlg() = default;
@@ -323,15 +309,7 @@ QWidget* TPropsDlg::buildTriggerPanels() {
     weeklyLayout->addWidget(new QLabel("Every", weekly), 0, 0);
     weeklyLayout->addWidget(seWeeks_, 0, 1);
     weeklyLayout->addWidget(new QLabel("week(s) on:", weekly), 0, 2);
-    const QStringList& weekdayNames = kWeekdayNames;
-    chkWeekdays_.resize(7);
-    for (int shown = 0; shown < 7; ++shown) {
-        const int day = (shown + 1) % 7;  // Monday first on the page
-        chkWeekdays_[static_cast<std::size_t>(day)] = new QCheckBox(weekdayNames[day], weekly);
-        chkWeekdays_[static_cast<std::size_t>(day)]->setObjectName("chk_" + weekdayNames[day]);
-        weeklyLayout->addWidget(chkWeekdays_[static_cast<std::size_t>(day)], 1 + shown / 4,
-                                shown % 4);
-    }
+    chkWeekdays_ = addWeekdayBoxes(weekly, weeklyLayout, 1, 4);
     weeklyLayout->setColumnStretch(4, 1);
     panels_->addWidget(weekly);
 

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -19,7 +18,7 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
-#include "CheckList.h"
+#include "DialogParts.h"
 #include "Locale.h"
 #include "TTaskItem.h"
 #include "TTrigger.h"
@@ -110,21 +109,7 @@ TTaskPagesDlg::TTaskPagesDlg(scheduler::TTaskItem& task, TPageTypes pages,
     if (pages.contains(TPageType::ptSettings)) {
         tabs_->addTab(buildSettingsPage(), "Settings");
     }
-    auto* buttons = new QDialogButtonBox(this);
-    auto* ok = buttons->addButton("OK", QDialogButtonBox::AcceptRole);
-    ok->setObjectName("btnOK");
-    ok->setDefault(true);
-    auto* cancel = buttons->addButton("Cancel", QDialogButtonBox::RejectRole);
-    cancel->setObjectName("btnCancel");
-    auto* applyButton = buttons->addButton("&Apply", QDialogButtonBox::ApplyRole);
-    applyButton->setObjectName("btnApply");
-    connect(ok, &QPushButton::clicked, this, &TTaskPagesDlg::accept);
-    connect(cancel, &QPushButton::clicked, this, &TTaskPagesDlg::reject);
-    connect(applyButton, &QPushButton::clicked, this, &TTaskPagesDlg::apply);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(tabs_);
-    layout->addWidget(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layOutSheet(this, tabs_, [this] { apply(); });
     loadValues();
 }
 
@@ -209,13 +194,8 @@ QWidget* TTaskPagesDlg::buildSchedulePage() {
     auto* weekdays = new QWidget(triggerEditor_);
     auto* weekdayLayout = new QGridLayout(weekdays);
     weekdayLayout->setContentsMargins(0, 0, 0, 0);
-    chkWeekdays_.resize(7);
-    for (int shown = 0; shown < 7; ++shown) {
-        const int day = (shown + 1) % 7;
-        auto* box = new QCheckBox(kWeekdayNames[day], weekdays);
-        box->setObjectName("chk_" + kWeekdayNames[day]);
-        chkWeekdays_[static_cast<std::size_t>(day)] = box;
-        weekdayLayout->addWidget(box, shown / 4, shown % 4);
+    chkWeekdays_ = addWeekdayBoxes(weekdays, weekdayLayout, 0, 4);
+    for (QCheckBox* box : chkWeekdays_) {
         connect(box, &QCheckBox::toggled, this, &TTaskPagesDlg::triggerEdited);
     }
     weekdayRow_ = weekdays;
