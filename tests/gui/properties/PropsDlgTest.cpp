@@ -254,6 +254,12 @@ class PropsDlgTest : public QObject {
             auto* schedule = child<QListView>(dialog, "lstSchedule");
             QCOMPARE(schedule->model()->rowCount(), 1);
             QVERIFY(schedule->model()->index(0, 0).data().toString().contains("every day"));
+            // Characters no path may hold are not typed; "/" is.
+            auto* destination = child<QLineEdit>(dialog, "edtDestination");
+            destination->setFocus();
+            destination->end(false);
+            QTest::keyClicks(destination, "/a*b?\"<c>|d");
+            QCOMPARE(destination->text(), QString("/backup/abcd"));
             // Emptying a directory box disables OK and Apply.
             child<QLineEdit>(dialog, "edtSource")->clear();
             QVERIFY(!child<QPushButton>(dialog, "btnOK")->isEnabled());
