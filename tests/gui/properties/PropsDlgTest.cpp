@@ -22,6 +22,7 @@
 #include "AppContext.h"
 #include "DateTimeHelpers.h"
 #include "InitialTaskTexts.h"
+#include "Props.h"
 #include "PropsDlg.h"
 #include "QueuedPromptService.h"
 #include "SchedulerErrors.h"
@@ -410,6 +411,41 @@ class PropsDlgTest : public QObject {
         scheduler_->Refresh();
         task().Activate();
         QCOMPARE(task().Comment(), std::string("Applied"));
+    }
+
+    void aFileThatCannotBeWrittenIsReported_data() { bothGenerations_data(); }
+    void aFileThatCannotBeWrittenIsReported() {
+        QFETCH(bool, generation2);
+        makeTask(generation2);
+        // A folder where the try-run script belongs cannot be replaced by a file.
+        const fs::path tryRun = context_.workDirectory + "Scripts/Nightly_TryRun.cmd";
+        fs::remove(tryRun);
+        fs::create_directory(tryRun);
+        bool threw = false;
+        try {
+            show([](TPropsDlg& dialog) {
+                click(dialog, "btnApply");
+                QVERIFY(dialog.isVisible());
+                click(dialog, "btnOK");
+            });
+        } catch (const std::exception& error) {
+            threw = std::string(error.what()).find("Nightly_TryRun.cmd") != std::string::npos;
+        }
+        QVERIFY(threw);
+        QCOMPARE(prompts_.prompts().size(), std::size_t{1});
+        QCOMPARE(prompts_.prompts()[0].icon, app::PromptIcon::Error);
+        QVERIFY(prompts_.prompts()[0].text.find("Nightly_TryRun.cmd") != std::string::npos);
+    }
+
+    void aTaskThatCannotBeLoadedShowsNoDialog() {
+        makeTask(false);
+        for (const auto& entry : fs::directory_iterator(root() / "store" / "jobs")) {
+            fs::remove(entry.path());
+        }
+        // The error comes before the dialog is shown: nothing waits for an answer here.
+        QVERIFY_THROWS_EXCEPTION(scheduler::ESchedulerError,
+                                 ShowTaskProperties(task(), context_, prompts_, nullptr));
+        QVERIFY(prompts_.prompts().empty());
     }
 
     void theTriggerPanelEditsTheSelectedTrigger() {
