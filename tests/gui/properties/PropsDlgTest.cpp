@@ -547,6 +547,20 @@ class PropsDlgTest : public QObject {
         QVERIFY(!DisplayTaskPages(task(), nullptr, {}, ""));
     }
 
+    void taskPagesOnANewWorkItem() {
+        makeTask(false);
+        TTaskItem& item = scheduler_->CreateNewItem("Zantrel - Fresh");
+        item.SetApplicationName("/bin/true");
+        whenShown<TTaskPagesDlg>([](TTaskPagesDlg& pages) {
+            QCOMPARE(pages.windowTitle(), QString("Fresh Properties"));
+            click(pages, "btnNew");
+            click(pages, "btnOK");
+        });
+        QVERIFY(DisplayTaskPages(item, nullptr, {TPageType::ptSchedule, TPageType::ptSettings},
+                                 "Fresh Properties"));
+        QCOMPARE(item.Triggers().Count(), 1);
+    }
+
     void taskPagesStoreTheirChanges() {
         makeTask(false);
         task().Activate();
