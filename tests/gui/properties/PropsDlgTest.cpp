@@ -177,6 +177,8 @@ class PropsDlgTest : public QObject {
             trigger->Record().Type.Daily.DaysInterval = 1;
         } else if (type == TTriggerType::ttWeekly) {
             trigger->Record().Type.Weekly = {1, 4 | 16};
+        } else if (type == TTriggerType::ttMonthlyDow) {
+            trigger->Record().Type.MonthlyDOW = {1 | 16, 2, 0xFFF};
         }
         item.Triggers().UpdateTriggers();
         item.SetAccountInformation("alice", "");
@@ -503,7 +505,7 @@ class PropsDlgTest : public QObject {
         if (folder.isEmpty()) {
             QSKIP("ZANTREL_SCREENSHOT_DIR not set");
         }
-        makeTask(generation2, generation2 ? TTriggerType::ttWeekly : TTriggerType::ttDaily);
+        makeTask(generation2, generation2 ? TTriggerType::ttMonthlyDow : TTriggerType::ttDaily);
         const QString generation = generation2 ? "gen2" : "gen1";
         auto grabPages = [&](QWidget& dialog, const QString& name) {
             auto* tabs = dialog.findChild<QTabWidget*>();
