@@ -168,7 +168,14 @@ class PropsDlgTest : public QObject {
         if (!generation2) {
             item.SetCreator("alice");
         }
-        scheduler::TTrigger* trigger = item.Triggers().Add(type);
+        scheduler::TTrigger* trigger =
+            type == TTriggerType::ttUnknown ? nullptr : item.Triggers().Add(type);
+        if (trigger == nullptr) {
+            item.SetAccountInformation("alice", "");
+            item.Save();
+            finishTask(generation2, item);
+            return;
+        }
         scheduler::TDateTime begin = 0;
         scheduler::TryEncodeDate(2026, 3, 5, begin);
         trigger->SetBeginDate(begin);
@@ -183,6 +190,10 @@ class PropsDlgTest : public QObject {
         item.Triggers().UpdateTriggers();
         item.SetAccountInformation("alice", "");
         item.Save();
+        finishTask(generation2, item);
+    }
+
+    void finishTask(bool generation2, TTaskItem& item) {
         if (!generation2) {
             item.Deactivate(false);
         }
@@ -448,6 +459,31 @@ class PropsDlgTest : public QObject {
         QVERIFY_THROWS_EXCEPTION(scheduler::ESchedulerError,
                                  ShowTaskProperties(task(), context_, prompts_, nullptr));
         QVERIFY(prompts_.prompts().empty());
+    }
+
+    void aTaskWithoutTriggersShowsThePlaceholderOnly_data() { bothGenerations_data(); }
+    void aTaskWithoutTriggersShowsThePlaceholderOnly() {
+        QFETCH(bool, generation2);
+        makeTask(generation2, TTriggerType::ttUnknown);
+        const bool ok = show([](TPropsDlg& dialog) {
+            auto* schedule = child<QListView>(dialog, "lstSchedule");
+            QCOMPARE(schedule->model()->rowCount(), 1);
+            QCOMPARE(schedule->model()->index(0, 0).data().toString(),
+                     QString("<Task not scheduled>"));
+            QVERIFY(child<QWidget>(dialog, "pnlTrigger")->isHidden());
+            // Comments take up to 128 typed characters.
+            auto* comments = child<QPlainTextEdit>(dialog, "mmoComments");
+            comments->clear();
+            comments->setFocus();
+            QTest::keyClicks(comments, QString(130, 'x'));
+            QCOMPARE(comments->toPlainText(), QString(128, 'x'));
+            click(dialog, "btnOK");
+        });
+        QVERIFY(ok);
+        scheduler_->Refresh();
+        task().Activate();
+        QCOMPARE(task().Triggers().Count(), 0);
+        QCOMPARE(task().Comment(), std::string(128, 'x'));
     }
 
     void theTriggerPanelEditsTheSelectedTrigger() {
