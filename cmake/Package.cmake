@@ -6,10 +6,10 @@ set(CPACK_PACKAGE_VENDOR "Zantrel developers")
 set(CPACK_PACKAGE_CONTACT "Zantrel developers <support@zantrel.example.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "keep folders replicated on a schedule")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Zantrel defines folder replication tasks: each copies or mirrors a source folder tree
-into a destination at the times you choose. A per-user scheduler service runs the
-tasks, the copy engine Trawlex does the copying, and a desktop notification reports
-a scheduled run that failed.")
+    "Zantrel defines folder replication tasks: each copies or mirrors a source
+folder tree into a destination at the times you choose. A per-user scheduler
+service runs the tasks, the copy engine Trawlex does the copying, and a desktop
+notification reports a scheduled run that failed.")
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
@@ -25,7 +25,7 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 # packaged user units; the autostart entry under /etc is a configuration file.
 set(package_control ${CMAKE_BINARY_DIR}/package-control)
 file(MAKE_DIRECTORY ${package_control})
-foreach(script postinst prerm postrm)
+foreach(script postinst postrm)
   file(COPY ${CMAKE_SOURCE_DIR}/data/debian/${script} DESTINATION ${package_control}
        FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
                         WORLD_EXECUTE)
@@ -33,7 +33,7 @@ endforeach()
 file(WRITE ${package_control}/conffiles
      "${CMAKE_INSTALL_FULL_SYSCONFDIR}/xdg/autostart/zantrel-schedd.desktop\n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
-    ${package_control}/postinst ${package_control}/prerm ${package_control}/postrm
+    ${package_control}/postinst ${package_control}/postrm
     ${package_control}/conffiles)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
