@@ -41,6 +41,7 @@ for program in zantrel Trawlex schedd schedctl cmdrun zantrel-notify; do
         fail "lib/zantrel/$program is missing or not executable"
 done
 [[ -f "$top/lib/zantrel/Settings.ini" ]] || fail "lib/zantrel/Settings.ini is missing"
+[[ -f "$top/lib/zantrel/Help/index.html" ]] || fail "lib/zantrel/Help/index.html is missing"
 for link in zantrel schedctl Trawlex; do
     [[ -L "$top/bin/$link" && "$(readlink -f "$top/bin/$link")" == "$(readlink -f "$top/lib/zantrel/$link")" ]] ||
         fail "bin/$link does not link to lib/zantrel/$link"
@@ -55,8 +56,15 @@ done
 [[ -s "$top/share/icons/hicolor/scalable/apps/$id.svg" ]] || fail "no scalable icon"
 
 echo "--- desktop entries and metainfo"
-desktop-file-validate "$top/share/applications/$id.desktop" || fail "desktop entry"
-[[ -z "$autostart" ]] || desktop-file-validate "$autostart" || fail "autostart entry"
+# desktop-file-validate prints only what it finds wrong.
+for entry in "$top/share/applications/$id.desktop" $autostart; do
+    if desktop-file-validate "$entry"; then
+        echo "desktop-file-validate ${entry#"$root"}: no findings"
+    else
+        fail "desktop-file-validate $entry"
+    fi
+done
+echo "appstreamcli validate --no-net ${top#"$root"}/share/metainfo/$id.metainfo.xml:"
 appstreamcli validate --no-net "$top/share/metainfo/$id.metainfo.xml" || fail "metainfo"
 
 echo "--- manual pages"

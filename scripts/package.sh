@@ -34,7 +34,8 @@ mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
 cp /var/lib/dpkg/status "$root/var/lib/dpkg/status"
 # The borrowed list has no file lists; dpkg's warnings about that are left out.
 quiet_dpkg() {
-    dpkg --root="$root" --force-script-chrootless "$@" 2>&1 >/dev/null | grep -v "files list file" >&2 || true
+    dpkg --root="$root" --force-script-chrootless "$@" 2>&1 >/dev/null |
+        grep -v -e "files list file" -e "not empty so not removed" >&2 || true
 }
 quiet_dpkg -i "$deb"
 [[ -L "$root/etc/systemd/user/default.target.wants/zantrel-schedd.service" ]] ||
