@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <ostream>
+#include <string_view>
 #include <vector>
 
 #include "IniFile.h"
@@ -47,7 +48,18 @@ std::optional<std::string> failureReason(std::uint32_t result, const std::string
         return "The run was ended by its time limit" + code + ".";
     }
     if (result > 0xFFFF) {
-        return "The task could not start: " + schedd::describeResult(result) + ".";
+        // describeResult gives "0x80070002 (could not start: program not found)".
+        std::string detail = schedd::describeResult(result);
+        auto open = detail.find(" (");
+        detail = open == std::string::npos ? "" : detail.substr(open + 2, detail.size() - open - 3);
+        std::string_view lead = "could not start";
+        if (detail.starts_with(lead)) {
+            detail.erase(0, lead.size());
+        }
+        if (detail.starts_with(": ")) {
+            detail.erase(0, 2);
+        }
+        return "The task could not start" + (detail.empty() ? "" : ": " + detail) + code + ".";
     }
     bool script = endsWith(program, ".cmd");
     if (result == 126 || result == 127) {
