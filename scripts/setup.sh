@@ -13,6 +13,8 @@ packages=(
     libpugixml-dev libpam0g-dev libacl1-dev
     clang-14 libclang-rt-14-dev clang-format
     xvfb xauth fonts-dejavu-core rsync hyperfine tzdata
+    libsystemd-dev dbus librsvg2-bin scdoc help2man gzip man-db dpkg-dev
+    desktop-file-utils appstream lintian
 )
 
 missing=()
