@@ -14,11 +14,14 @@ struct TaskTexts;
 // so it runs after UncheckOptions. Never throws for any text.
 void LoadOptions(TaskOptionSet& set, TaskTexts& texts);
 
-// The three name lists as LoadOptions selects them from (untrimmed) include and exclude texts.
+// The three name lists as LoadOptions selects them from (untrimmed) include and exclude texts,
+// and which lines of each text are list entries: those are values, never switches.
 struct OptionLists {
     std::vector<std::string> includeFiles;
     std::vector<std::string> excludeFiles;
     std::vector<std::string> excludeDirectories;
+    std::vector<bool> includeEntryLines;  // one per line of the include text
+    std::vector<bool> excludeEntryLines;  // one per line of the exclude text
 };
 OptionLists readOptionLists(const TaskText& include, const TaskText& exclude);
 
