@@ -108,10 +108,10 @@ bool buildCopyPage(OptionPage which, PageBuilder& page) {
                 "characters are normally supported.");
             return true;
         case OptionPage::tsMonitoring:
-            page.checkAround("cb_MON",
-                             "Monitors the source directory for changes, and runs again when",
-                             page.spin("se_MON", kCountRange), "changes have been detected.");
-            page.checkAround(
+            page.checkAbove("cb_MON",
+                            "Monitors the source directory for changes, and runs again when",
+                            page.spin("se_MON", kCountRange), "changes have been detected.");
+            page.checkAbove(
                 "cb_MOT",
                 "Monitors the source directory for changes, and runs again when a further",
                 page.spin("se_MOT", kCountRange), "minutes have elapsed.");
@@ -154,11 +154,12 @@ bool buildRetryAndLoggingPage(OptionPage which, PageBuilder& page) {
                 auto* field = page.spin(name, spin->field(scratch).range);
                 field->setAccessibleName(QString::fromUtf8(spin->label.data(), spin->label.size()));
                 auto* line = page.row();
-                page.label(name == std::string_view("se_R")
-                               ? "Number of retries on failed copies: "
-                               : "Wait time between retries (in seconds): ",
-                           line)
-                    ->setBuddy(field);
+                QLabel* caption = page.label(name == std::string_view("se_R")
+                                                 ? "Number of retries on failed copies: "
+                                                 : "Wait time between retries (in seconds): ",
+                                             line);
+                caption->setBuddy(field);
+                caption->setWordWrap(false);
                 line->addWidget(field);
                 line->addStretch(1);
             }

@@ -59,7 +59,7 @@ bool buildExcludePage(OptionPage which, PageBuilder& page, const ListFactory& li
                 1);
             page.note(
                 "Examples: *.tmp skips every file ending in .tmp; /home/ana/Documents/draft.doc "
-                "skips that one file. \"&Select...\" picks a file in the source folder.");
+                "skips that one file. \"Select...\" picks a file in the source folder.");
             return true;
         case OptionPage::tsExcludeAttr:
             attributes(page, page.group("Excludes files with the specified attributes"), "cb_XA");

@@ -17,13 +17,17 @@
 namespace zantrel::options {
 namespace {
 
+constexpr int kUnwrappedWidth = 520;
+
 // A caption that clicks its button, as the button's own text would.
 class CaptionLabel : public QLabel {
   public:
     CaptionLabel(const QString& text, QAbstractButton* button) : QLabel(text), button_(button) {
-        setWordWrap(true);
+        // Only captions longer than the page wraps; a wrapping label asks for uneven room.
+        setWordWrap(fontMetrics().horizontalAdvance(text) > kUnwrappedWidth);
         setBuddy(button);
         setTextFormat(Qt::PlainText);
+        setAlignment(Qt::AlignLeft | Qt::AlignTop);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     }
 
@@ -96,6 +100,7 @@ QAbstractButton* PageBuilder::checkAround(const QString& name, const QString& be
     line->addWidget(button);
     auto* first = new CaptionLabel(before, button);
     first->setWordWrap(false);
+    first->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     first->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     line->addWidget(first);
     line->addWidget(field);
@@ -108,6 +113,18 @@ QAbstractButton* PageBuilder::checkAround(const QString& name, const QString& be
         line->addStretch(1);
     }
     target(into)->addLayout(line);
+    return button;
+}
+
+QAbstractButton* PageBuilder::checkAbove(const QString& name, const QString& before, QWidget* field,
+                                         const QString& after, QBoxLayout* into) {
+    QAbstractButton* button = check(name, before, into);
+    button->setAccessibleName(simplified(before + " N " + after));
+    QHBoxLayout* line = row(into, 24);
+    line->addWidget(field);
+    auto* second = new QLabel(after, page_);
+    second->setBuddy(field);
+    line->addWidget(second, 1);
     return button;
 }
 

@@ -36,6 +36,9 @@ class PageBuilder {
     // A check box whose caption runs around a field: "before [field] after".
     QAbstractButton* checkAround(const QString& name, const QString& before, QWidget* field,
                                  const QString& after, QBoxLayout* into = nullptr);
+    // The same for a long caption: "before" on its own line, the field and "after" below it.
+    QAbstractButton* checkAbove(const QString& name, const QString& before, QWidget* field,
+                                const QString& after, QBoxLayout* into = nullptr);
     SpinField* spin(const QString& name, NumberRange range);
     QDateEdit* date(const QString& name);
     QLabel* label(const QString& text, QBoxLayout* into = nullptr);

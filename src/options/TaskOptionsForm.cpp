@@ -60,7 +60,7 @@ TfrmTaskOptions::TfrmTaskOptions(const QString& sourcePath, TaskTexts& texts,
     buildButtons();
     bindControls();
     // Fits a 1280x800 screen with room for the desktop's panels.
-    setFixedSize(920, 600);
+    setFixedSize(990, 600);
 }
 
 void TfrmTaskOptions::buildTree() {
@@ -69,7 +69,7 @@ void TfrmTaskOptions::buildTree() {
     tree_->setHeaderHidden(true);
     tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tree_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    tree_->setFixedWidth(300);
+    tree_->setFixedWidth(370);
     for (const NavigationNode& node : navigationNodes()) {
         auto* item = node.parent < 0
                          ? new QTreeWidgetItem(tree_)

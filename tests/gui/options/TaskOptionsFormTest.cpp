@@ -435,6 +435,27 @@ class TaskOptionsFormTest : public QObject {
             QVERIFY(!control(std::string(spin.name).c_str())->accessibleName().isEmpty());
         }
     }
+
+    // With ZANTREL_SCREENSHOT_DIR set, saves a picture of every page there.
+    void screenshots() {
+        const QString folder = qEnvironmentVariable("ZANTREL_SCREENSHOT_DIR");
+        if (folder.isEmpty()) {
+            QSKIP("ZANTREL_SCREENSHOT_DIR not set");
+        }
+        auto& dialog = open(textsOf(fullSet(CopyType::CustomCopy)));
+        for (int node = 0; node < kNodeCount; ++node) {
+            if (node > 0 && pageOfNode(node) == pageOfNode(node - 1)) {
+                continue;
+            }
+            dialog.selectNode(node);
+            QTest::qWait(100);
+            dialog.grab().save(
+                QString("%1/%2-%3.png")
+                    .arg(folder)
+                    .arg(node, 2, 10, QChar('0'))
+                    .arg(dialog.findChild<QStackedWidget*>()->currentWidget()->objectName()));
+        }
+    }
 };
 
 QTEST_MAIN(TaskOptionsFormTest)
