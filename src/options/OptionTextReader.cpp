@@ -34,6 +34,7 @@ struct ReadPass {
     BlockBounds includeBlock = {};
     BlockBounds excludeFilesBlock = {};
     BlockBounds excludeDirectoriesBlock = {};
+    std::vector<size_t> unmatched = {};  // lines of the last pass that no rule read
 };
 
 enum class Match { Contains, Is, ContainsTwoCharactersTrimmed };
@@ -62,6 +63,7 @@ bool matches(const Rule& rule, std::string_view line) {
 // in `values` are list entries and match no rule.
 void runPass(const std::vector<std::string>& lines, std::span<const Rule> rules, ReadPass& pass,
              bool trimEachLine, const std::vector<bool>& values = {}) {
+    pass.unmatched.clear();
     for (pass.line = 0; pass.line < lines.size(); ++pass.line) {
         if (pass.line < values.size() && values[pass.line]) {
             continue;
@@ -70,16 +72,14 @@ void runPass(const std::vector<std::string>& lines, std::span<const Rule> rules,
         if (trimEachLine) {
             line = withoutLogPath(trimBlanks(line));
         }
-        for (const Rule& rule : rules) {
-            if (!matches(rule, line)) {
-                continue;
-            }
-            if (rule.flag != nullptr) {
-                pass.set.*rule.flag = true;
-            } else {
-                rule.apply(pass, valueAfter(line, rule.keyword));
-            }
-            break;
+        auto rule = std::find_if(rules.begin(), rules.end(),
+                                 [&](const Rule& r) { return matches(r, line); });
+        if (rule == rules.end()) {
+            pass.unmatched.push_back(pass.line);
+        } else if (rule->flag != nullptr) {
+            pass.set.*rule->flag = true;
+        } else {
+            rule->apply(pass, valueAfter(line, rule->keyword));
         }
     }
 }
@@ -283,6 +283,35 @@ void LoadOptions(TaskOptionSet& set, TaskTexts& texts) {
     readInclude(pass, texts.mmoIncludeOptions, values);
     readExclude(pass, texts.mmoExcludeOptions, values);
     runPass(texts.mmoCopyOptions.lines, kCopyRules, pass, true);
+}
+
+UnreadLines unreadLines(const TaskTexts& texts) {
+    TaskOptionSet scratch;
+    ReadPass pass{scratch};
+    std::vector<bool> values;
+    // Header lines of empty files and the /IF, /XF and /XD lines below a start marker are
+    // part of the grammar, though no test reads them.
+    auto collect = [&](const TaskText& text, std::string_view header) {
+        std::vector<std::string> lines;
+        for (size_t i : pass.unmatched) {
+            const std::string& line = text.lines[i];
+            const bool belowStart = i > 0 && (text.lines[i - 1] == "::IF_BEGIN" ||
+                                              contains(text.lines[i - 1], "::XF_BEGING") ||
+                                              contains(text.lines[i - 1], "::XD_BEGIN"));
+            if (!belowStart && trimBlanks(line) != header && !trimBlanks(line).empty()) {
+                lines.push_back(line);
+            }
+        }
+        return lines;
+    };
+    UnreadLines unread;
+    readInclude(pass, texts.mmoIncludeOptions, values);
+    unread.include = collect(texts.mmoIncludeOptions, "::Include Options");
+    readExclude(pass, texts.mmoExcludeOptions, values);
+    unread.exclude = collect(texts.mmoExcludeOptions, "::Exclude Options");
+    runPass(texts.mmoCopyOptions.lines, kCopyRules, pass, true);
+    unread.copy = collect(texts.mmoCopyOptions, "::Copy Options");
+    return unread;
 }
 
 OptionLists readOptionLists(const TaskText& include, const TaskText& exclude) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "OptionTextReader.h"
 #include "OptionTextWriter.h"
 #include "OptionsNavigation.h"
 #include "TaskTexts.h"
@@ -68,6 +67,7 @@ bool validRunHours(const std::string& text) {
 void OptionsEditorModel::load(TaskTexts& texts, const CalendarDate& today) {
     set.UncheckOptions(today);
     LoadOptions(set, texts);
+    unread_ = unreadLines(texts);
     spinTextsFromSet();
 }
 
@@ -140,6 +140,14 @@ std::optional<ValidationFailure> OptionsEditorModel::save(TaskTexts& texts) {
         spins[i].field(set).readFrom(spinTexts_[i]);
     }
     SaveOptions(set, texts);
+    // Lines of an older file that the grammar does not know are kept, not dropped.
+    const std::pair<TaskText*, const std::vector<std::string>*> kept[] = {
+        {&texts.mmoIncludeOptions, &unread_.include},
+        {&texts.mmoExcludeOptions, &unread_.exclude},
+        {&texts.mmoCopyOptions, &unread_.copy}};
+    for (const auto& [text, lines] : kept) {
+        text->lines.insert(text->lines.end(), lines->begin(), lines->end());
+    }
     return std::nullopt;
 }
 

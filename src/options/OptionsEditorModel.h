@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "OptionControls.h"
+#include "OptionTextReader.h"
 #include "TaskOptionSet.h"
 
 namespace zantrel::options {
@@ -38,7 +39,8 @@ class OptionsEditorModel {
   public:
     TaskOptionSet set;
 
-    // UncheckOptions, then LoadOptions on the texts (which are rewritten trimmed).
+    // UncheckOptions, then LoadOptions on the texts (which are rewritten trimmed). Lines no
+    // test reads are remembered, and save puts them back after the written switches.
     void load(TaskTexts& texts, const CalendarDate& today);
     // DefaultOptions: every entry to its default, the three lists emptied.
     void reset(const CalendarDate& today);
@@ -65,6 +67,7 @@ class OptionsEditorModel {
   private:
     void spinTextsFromSet();
     std::array<std::string, 12> spinTexts_;
+    UnreadLines unread_;
 };
 
 }  // namespace zantrel::options

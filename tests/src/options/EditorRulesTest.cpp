@@ -290,5 +290,28 @@ TEST(EditorRulesTest, ResetGivesTheDefaultsAndEmptiesTheLists) {
     EXPECT_EQ(model.spinText("se_MAX"), "10");
 }
 
+TEST(EditorRulesTest, LinesTheGrammarDoesNotKnowSurviveASave) {
+    TaskTexts texts = testing::textsOf(
+        {"::Include Options", "::IF_BEGIN", "/IF", "a", "::IF_END", "; kept note", "/IS"},
+        {"::XD_BEGIN", "/XD", "d", "::XD_END", "/UNKNOWN:1"},
+        {"/E", "  /DCOPY:T ", "", "/COMPRESS", "/R:3", "::Copy Options"});
+    OptionsEditorModel model;
+    model.load(texts, kToday);
+    ASSERT_FALSE(model.save(texts));
+    EXPECT_EQ(
+        texts.mmoIncludeOptions.lines,
+        (std::vector<std::string>{"::IF_BEGIN", "/IF", "a", "::IF_END", "/IS", "; kept note"}));
+    EXPECT_EQ(texts.mmoExcludeOptions.lines,
+              (std::vector<std::string>{"::XD_BEGIN", "/XD", "d", "::XD_END", "/UNKNOWN:1"}));
+    EXPECT_EQ(texts.mmoCopyOptions.lines,
+              (std::vector<std::string>{"/E", "/LOG+:%s", "/NJH", "/R:3", "/W:30", "  /DCOPY:T ",
+                                        "/COMPRESS"}));
+    // A second showing and save gives the same texts.
+    const TaskTexts once = texts;
+    model.load(texts, kToday);
+    ASSERT_FALSE(model.save(texts));
+    EXPECT_EQ(texts, once);
+}
+
 }  // namespace
 }  // namespace zantrel::options
