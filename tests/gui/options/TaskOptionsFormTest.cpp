@@ -1,6 +1,7 @@
 // The options editor driven through its real widgets on the offscreen platform.
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QLabel>
@@ -392,7 +393,17 @@ class TaskOptionsFormTest : public QObject {
         QCOMPARE(list->count(), 0);
         QCOMPARE(prompts_.prompts().back().text, std::string("Are you sure you want to delete?"));
 
+        // Choosing a preset of the include field adds it at once.
+        auto* presets = control<QComboBox>("edtIncludeFile");
+        QCOMPARE(presets->count(), 29);
+        QCOMPARE(presets->itemText(28), QString("*.reg"));
+        emit presets->textActivated("*.iso");
+        QCOMPARE(control<QListWidget>("lbIncludeFiles")->item(0)->text(), QString("*.iso"));
+        QVERIFY(presets->currentText().isEmpty());
+
         click("btnOk");
+        QCOMPARE(texts_.mmoIncludeOptions.lines,
+                 (std::vector<std::string>{"::IF_BEGIN", "/IF", "*.iso", "::IF_END"}));
         QCOMPARE(texts_.mmoExcludeOptions.lines,
                  (std::vector<std::string>{"::XD_BEGIN", "/XD", chooser_.answer.toStdString(),
                                            "::XD_END"}));
