@@ -954,7 +954,11 @@ bool TNewTaskWizard::AccountCheckPassed() {
         edtPassword1_->clear();
         edtPassword2_->clear();
         warn(std::string(error.what()) + "The account name or password is invalid!");
-        FTask->Activate();
+        // Activate reloads a generation-1.0 work item from its file; one that was refused
+        // before it was ever saved has none, and its unsaved state must stay.
+        if (collaborators_.scheduler.RunningVistaOrLater() || !FTask->HasWorkItem()) {
+            FTask->Activate();
+        }
         return false;
     }
     FTask->Activate();
