@@ -513,6 +513,55 @@ class NewTaskWizardTest : public QObject {
                  h.prompts.prompts()[0].text.c_str());
     }
 
+    // Walks every page and schedule panel: each fits a 1280x800 screen; with
+    // ZANTREL_SCREENSHOT_DIR set, each is saved there as a picture to look at.
+    void everyPageAndPanelFitsTheScreen_data() { addGenerations(); }
+    void everyPageAndPanelFitsTheScreen() {
+        QFETCH(bool, vista);
+        WizardHarness h(vista);
+        const QString folder = qEnvironmentVariable("ZANTREL_SCREENSHOT_DIR");
+        const QString prefix = vista ? "gen2-" : "gen1-";
+        auto shoot = [&](const QString& name) {
+            QVERIFY(h.wizard().width() <= 1280 && h.wizard().height() <= 760);
+            if (!folder.isEmpty()) {
+                QTest::qWait(50);
+                QVERIFY(h.wizard().grab().save(folder + "/" + prefix + name + ".png"));
+            }
+        };
+        h.child<QLineEdit>("edtTaskName")->setText("Nightly photos");
+        shoot("1-start");
+        QVERIFY(h.next());
+        h.child<QLineEdit>("edtSourceDirectory")->setText("~/Pictures");
+        h.child<QLineEdit>("edtDestinationDirectory")->setText("//nas/backup/Pictures");
+        shoot("2-custom-data");
+        QVERIFY(h.next());
+        shoot("3-options");
+        QVERIFY(h.next());
+        h.chooseSchedule(5);
+        h.child<QRadioButton>("rb_SpecificUser")->setChecked(true);
+        shoot("4-schedule-logon");
+        const char* panels[] = {"once", "daily", "weekly", "monthly"};
+        for (int row = 0; row < 4; ++row) {
+            h.chooseSchedule(row);
+            QVERIFY(h.next());
+            if (row == 2) {
+                h.child<QCheckBox>("chk_Monday")->setChecked(true);
+            }
+            if (row == 3) {
+                h.child<QCheckBox>("chk_January")->setChecked(true);
+            }
+            shoot(QString("5-details-") + panels[row]);
+            if (row < 3) {
+                h.back();
+            }
+        }
+        QVERIFY(h.next());
+        shoot("6-account");
+        QVERIFY(h.next());
+        shoot("7-finish");
+        QVERIFY(!h.child<QLabel>("lblSummarySchedule")->text().isEmpty());
+    }
+
     void cancelBeforeTheSchedulePageLeavesNothing() {
         WizardHarness h(false);
         NewTaskWizardResult result = runWizard(h.wizard(), [&h] {

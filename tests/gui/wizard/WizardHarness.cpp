@@ -55,14 +55,16 @@ bool LocalAccountExists(const std::string& name) {
            found != nullptr;
 }
 
-WizardHarness::WizardHarness(bool vistaGeneration, const std::string& storeRoot)
+WizardHarness::WizardHarness(bool vistaGeneration, const std::string& storeRoot,
+                             const std::string& programFolder)
     : vista(vistaGeneration) {
     context.brand = *app::findBrand("ZN");
     context.productFolderName = context.brand.productName;
     context.workDirectory = (root.path() + "/work/").toStdString();
     QDir().mkpath(root.path() + "/work/Scripts");
     QDir().mkpath(root.path() + "/work/Log");
-    programDirectory = (root.path() + "/bin/").toStdString();
+    programDirectory =
+        programFolder.empty() ? (root.path() + "/bin/").toStdString() : programFolder;
     passwords = std::make_shared<zantrel::testing::FakePasswords>();
     passwords->goodAccount = taskservice::currentUserName();
     passwords->goodPassword = "right-horse";

@@ -47,7 +47,9 @@ struct StoredTask {
 // a work directory, a program folder and the prompt answers of a test.
 class WizardHarness {
   public:
-    explicit WizardHarness(bool vista, const std::string& storeRoot = {});
+    // `storeRoot` and `programDirectory` default to folders inside `root`.
+    explicit WizardHarness(bool vista, const std::string& storeRoot = {},
+                           const std::string& programFolder = {});
     ~WizardHarness();
 
     // The wizard, made on first use (a duplicate name prefills it).
