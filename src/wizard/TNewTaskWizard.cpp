@@ -92,6 +92,22 @@ QString qs(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+QString qs(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The flags of the checked boxes: box i carries flag 1 << i.
+template <std::size_t N>
+std::uint16_t checkedFlags(QCheckBox* const (&boxes)[N]) {
+    std::uint16_t flags = 0;
+    for (std::size_t index = 0; index < N; ++index) {
+        if (boxes[index]->isChecked()) {
+            flags |= static_cast<std::uint16_t>(1U << index);
+        }
+    }
+    return flags;
+}
+
 QLabel* wrappedLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setWordWrap(true);
@@ -119,6 +135,8 @@ Picker* picker(const char* name, const QString& accessibleName, QWidget* parent)
     edit->setAccessibleName(accessibleName);
     if constexpr (std::is_same_v<Picker, QDateEdit>) {
         edit->setCalendarPopup(true);
+    } else {
+        edit->setDisplayFormat("HH:mm");  // triggers keep hours and minutes only
     }
     return edit;
 }
@@ -318,7 +336,7 @@ QWidget* TNewTaskWizard::buildSchedulePage() {
     lbSchedule_ = new QListWidget(page);
     lbSchedule_->setObjectName("lbSchedule");
     for (std::string_view entry : kScheduleEntries) {
-        lbSchedule_->addItem(QString::fromUtf8(entry.data(), static_cast<int>(entry.size())));
+        lbSchedule_->addItem(qs(entry));
     }
     connect(lbSchedule_, &QListWidget::currentRowChanged, this, &TNewTaskWizard::ScheduleListClick);
 
@@ -420,6 +438,20 @@ QWidget* TNewTaskWizard::buildDailyPanel() {
     return panel;
 }
 
+template <std::size_t N>
+void TNewTaskWizard::addFlagBoxes(QGridLayout* grid, int firstRow,
+                                  const std::array<std::string_view, N>& names,
+                                  QCheckBox* (&boxes)[N], std::size_t firstShown, QWidget* panel) {
+    for (std::size_t shown = 0; shown < N; ++shown) {
+        const std::size_t index = (shown + firstShown) % N;
+        auto* box = new QCheckBox(qs(names[index]), panel);
+        box->setObjectName("chk_" + box->text());
+        connect(box, &QCheckBox::toggled, this, &TNewTaskWizard::UpdateNextEnabled);
+        boxes[index] = box;
+        grid->addWidget(box, firstRow + static_cast<int>(shown / 4), static_cast<int>(shown % 4));
+    }
+}
+
 QWidget* TNewTaskWizard::buildWeeklyPanel() {
     auto* panel = new QWidget;
     panel->setObjectName("pnlWeekly");
@@ -440,16 +472,7 @@ QWidget* TNewTaskWizard::buildWeeklyPanel() {
     grid->addLayout(every, 1, 0, 1, 4);
     grid->addWidget(new QLabel("Select the week day below:", panel), 2, 0, 1, 4);
     // Monday first, as the user reads a week; the flags count from Sunday.
-    for (int shown = 0; shown < 7; ++shown) {
-        int weekday = (shown + 1) % 7;
-        std::string_view name = kWeekdayNames[static_cast<std::size_t>(weekday)];
-        auto* box =
-            new QCheckBox(QString::fromUtf8(name.data(), static_cast<int>(name.size())), panel);
-        box->setObjectName(QString("chk_") + box->text());
-        connect(box, &QCheckBox::toggled, this, &TNewTaskWizard::UpdateNextEnabled);
-        chk_Weekdays_[weekday] = box;
-        grid->addWidget(box, 3 + shown / 4, shown % 4);
-    }
+    addFlagBoxes(grid, 3, kWeekdayNames, chk_Weekdays_, 1, panel);
     grid->setColumnStretch(4, 1);
     grid->setRowStretch(5, 1);
     return panel;
@@ -472,13 +495,13 @@ QWidget* TNewTaskWizard::buildMonthlyPanel() {
     cb_Week_->setObjectName("cb_Week");
     cb_Week_->setAccessibleName("Week of the month");
     for (std::string_view week : kWeekNames) {
-        cb_Week_->addItem(QString::fromUtf8(week.data(), static_cast<int>(week.size())));
+        cb_Week_->addItem(qs(week));
     }
     cb_Weekday_ = new QComboBox(panel);
     cb_Weekday_->setObjectName("cb_Weekday");
     cb_Weekday_->setAccessibleName("Day of the week");
     for (std::string_view day : kWeekdayNames) {
-        cb_Weekday_->addItem(QString::fromUtf8(day.data(), static_cast<int>(day.size())));
+        cb_Weekday_->addItem(qs(day));
     }
     cb_Week_->setEnabled(false);
     cb_Weekday_->setEnabled(false);
@@ -497,15 +520,7 @@ QWidget* TNewTaskWizard::buildMonthlyPanel() {
     grid->addWidget(cb_Week_, 2, 1);
     grid->addWidget(cb_Weekday_, 2, 2);
     grid->addWidget(new QLabel("of the month(s):", panel), 3, 0, 1, 4);
-    for (int month = 0; month < 12; ++month) {
-        std::string_view name = kMonthNames[static_cast<std::size_t>(month)];
-        auto* box =
-            new QCheckBox(QString::fromUtf8(name.data(), static_cast<int>(name.size())), panel);
-        box->setObjectName(QString("chk_") + box->text());
-        connect(box, &QCheckBox::toggled, this, &TNewTaskWizard::UpdateNextEnabled);
-        chk_Months_[month] = box;
-        grid->addWidget(box, 4 + month / 4, month % 4);
-    }
+    addFlagBoxes(grid, 4, kMonthNames, chk_Months_, 0, panel);
     grid->setColumnStretch(4, 1);
     grid->setRowStretch(7, 1);
     return panel;
@@ -612,16 +627,8 @@ void TNewTaskWizard::UpdateNextEnabled() {
     inputs.destinationDirectory = edtDestinationDirectory_->text().toStdString();
     inputs.schedulePosition = lbSchedule_->currentRow();
     inputs.panelKind = FTriggerType;
-    for (int day = 0; day < 7; ++day) {
-        if (chk_Weekdays_[day]->isChecked()) {
-            inputs.weekdayFlags |= WeekdayFlag(day);
-        }
-    }
-    for (int month = 0; month < 12; ++month) {
-        if (chk_Months_[month]->isChecked()) {
-            inputs.monthFlags |= MonthFlag(month);
-        }
-    }
+    inputs.weekdayFlags = checkedFlags(chk_Weekdays_);
+    inputs.monthFlags = checkedFlags(chk_Months_);
     inputs.account = edtAccount_->text().toStdString();
     inputs.password = edtPassword1_->text().toStdString();
     inputs.confirmation = edtPassword2_->text().toStdString();
@@ -682,7 +689,7 @@ void TNewTaskWizard::DuplicatePrefill() {
     texts_.mmoIncludeOptions = scripts::readTextFile(files.includeOptionsFile);
     texts_.mmoExcludeOptions = scripts::readTextFile(files.excludeOptionsFile);
     texts_.mmoCopyOptions = scripts::readTextFile(files.copyOptionsFile);
-    edtTaskName_->setText(edtTaskName_->text() + QString::fromUtf8(kDuplicateSuffix.data()));
+    edtTaskName_->setText(edtTaskName_->text() + qs(kDuplicateSuffix));
     DuplicateDirectories directories = DirectoriesFromTaskData(texts_.mmoTaskData.lines);
     if (directories.source) {
         edtSourceDirectory_->setText(qs(*directories.source));
@@ -735,19 +742,11 @@ ScheduleChoice TNewTaskWizard::scheduleChoice() const {
     choice.everyDay = rb_EveryDay_->isChecked();
     choice.daysInterval = se_DailyInterval_->value();
     choice.weeksInterval = se_WeeklyInterval_->value();
-    for (int day = 0; day < 7; ++day) {
-        if (chk_Weekdays_[day]->isChecked()) {
-            choice.weekdayFlags |= WeekdayFlag(day);
-        }
-    }
+    choice.weekdayFlags = checkedFlags(chk_Weekdays_);
     choice.monthDay = se_MonthDay_->value();
     choice.whichWeek = cb_Week_->currentIndex();
     choice.weekday = cb_Weekday_->currentIndex();
-    for (int month = 0; month < 12; ++month) {
-        if (chk_Months_[month]->isChecked()) {
-            choice.monthFlags |= MonthFlag(month);
-        }
-    }
+    choice.monthFlags = checkedFlags(chk_Months_);
     return choice;
 }
 

@@ -11,6 +11,7 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -87,6 +88,10 @@ class TNewTaskWizard : public QDialog {
     QWidget* buildDailyPanel();
     QWidget* buildWeeklyPanel();
     QWidget* buildMonthlyPanel();
+    // Check boxes named after `names`, four a row from `firstRow`, shown from `firstShown` on.
+    template <std::size_t N>
+    void addFlagBoxes(QGridLayout* grid, int firstRow, const std::array<std::string_view, N>& names,
+                      QCheckBox* (&boxes)[N], std::size_t firstShown, QWidget* panel);
 
     void showPage(WizardPage page);
     void UpdateButtons();

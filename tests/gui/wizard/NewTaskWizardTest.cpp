@@ -35,17 +35,11 @@ using namespace zantrel;
 using namespace zantrel::wizard;
 using zantrel::app::PromptIcon;
 using zantrel::scheduler::TTriggerType;
+using zantrel::wizard::testing::readBytes;
 using zantrel::wizard::testing::StoredTask;
 using zantrel::wizard::testing::WizardHarness;
 
 namespace {
-
-std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 double today() {
     return std::trunc(scheduler::LocalDateTime(std::time(nullptr)));

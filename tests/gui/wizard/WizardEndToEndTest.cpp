@@ -21,16 +21,10 @@
 
 using namespace zantrel;
 using namespace zantrel::wizard;
+using zantrel::wizard::testing::readBytes;
 using zantrel::wizard::testing::WizardHarness;
 
 namespace {
-
-std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 void replaceAll(std::string& text, const std::string& from, const std::string& to) {
     for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {

@@ -8,6 +8,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 #include "BrandRecord.h"
@@ -46,6 +48,13 @@ std::unique_ptr<scheduler::TTaskScheduler> openScheduler(
 }
 
 }  // namespace
+
+std::string readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
 
 bool LocalAccountExists(const std::string& name) {
     passwd entry{};

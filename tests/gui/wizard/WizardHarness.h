@@ -82,6 +82,9 @@ class WizardHarness {
     std::unique_ptr<TNewTaskWizard> wizard_;
 };
 
+// The whole file's bytes ("" when it cannot be read).
+std::string readBytes(const std::string& path);
+
 // A real account lookup, as the program's own check does it.
 bool LocalAccountExists(const std::string& name);
 
