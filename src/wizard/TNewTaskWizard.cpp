@@ -645,10 +645,20 @@ void TNewTaskWizard::ScheduleListClick() {
 void TNewTaskWizard::BrowseClick(QLineEdit* box) {
     // The drive-root rewrite of a picked folder has no counterpart: a picked folder is
     // already an absolute path.
-    QString picked = QFileDialog::getExistingDirectory(this, "Please select folder..", box->text(),
-                                                       QFileDialog::ShowDirsOnly);
-    if (!picked.isEmpty()) {
-        box->setText(picked);
+    const std::string title = "Please select folder..";
+    const std::string start = box->text().toStdString();
+    std::optional<std::string> picked;
+    if (collaborators_.pickFolder) {
+        picked = collaborators_.pickFolder(this, title, start);
+    } else {
+        QString folder = QFileDialog::getExistingDirectory(this, qs(title), qs(start),
+                                                           QFileDialog::ShowDirsOnly);
+        if (!folder.isEmpty()) {
+            picked = folder.toStdString();
+        }
+    }
+    if (picked) {
+        box->setText(qs(*picked));
     }
     UpdateNextEnabled();
 }

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "TaskTexts.h"
@@ -38,6 +39,10 @@ namespace zantrel::wizard {
 // True exactly when a local account of that name exists.
 using AccountCheck = std::function<bool(const std::string&)>;
 
+// The folder picker: the chosen folder, or nothing when the user cancels.
+using FolderPicker = std::function<std::optional<std::string>(
+    QWidget* owner, const std::string& title, const std::string& startFolder)>;
+
 // What the wizard works with besides its owner window.
 struct WizardCollaborators {
     scheduler::TTaskScheduler& scheduler;  // borrowed, never freed here
@@ -45,6 +50,7 @@ struct WizardCollaborators {
     app::PromptService& prompts;
     std::string programDirectory;  // the running program's folder, ends in "/"
     AccountCheck accountExists;
+    FolderPicker pickFolder = {};  // empty: the desktop's folder dialog
 };
 
 // "Task wizard": leads the user through seven pages and builds the scheduled task (from

@@ -205,6 +205,28 @@ class NewTaskWizardTest : public QObject {
         }
     }
 
+    void browseStartsAtTheBoxAndPutsThePickedFolderIn() {
+        WizardHarness h(true);
+        std::vector<std::string> asked;
+        std::optional<std::string> answer = "/srv/picked folder";
+        h.pickFolder = [&](QWidget*, const std::string& title, const std::string& start) {
+            asked.push_back(title + "|" + start);
+            return answer;
+        };
+        h.child<QLineEdit>("edtTaskName")->setText("Backup");
+        QVERIFY(h.next());
+        auto* source = h.child<QLineEdit>("edtSourceDirectory");
+        source->setText("/home");
+        QTest::mouseClick(h.child<QPushButton>("btnBrowseSource"), Qt::LeftButton);
+        QCOMPARE(source->text(), QString("/srv/picked folder"));
+        answer.reset();
+        QTest::mouseClick(h.child<QPushButton>("btnBrowseDestination"), Qt::LeftButton);
+        QCOMPARE(h.child<QLineEdit>("edtDestinationDirectory")->text(), QString());
+        QVERIFY(!h.child<QPushButton>("btnNext")->isEnabled());
+        QCOMPARE(asked, (std::vector<std::string>{"Please select folder..|/home",
+                                                  "Please select folder..|"}));
+    }
+
     void detailsPageNeedsADayOrAMonth() {
         WizardHarness h(true);
         h.fillFirstPages("Backup", "/src", "/dst");

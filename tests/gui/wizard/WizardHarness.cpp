@@ -93,8 +93,8 @@ WizardHarness::~WizardHarness() {
 TNewTaskWizard& WizardHarness::wizard(const std::string& duplicateName) {
     if (!wizard_) {
         wizard_ = std::make_unique<TNewTaskWizard>(
-            WizardCollaborators{*scheduler, context, prompts, programDirectory,
-                                &LocalAccountExists},
+            WizardCollaborators{*scheduler, context, prompts, programDirectory, &LocalAccountExists,
+                                pickFolder},
             duplicateName);
         wizard_->show();
     }

@@ -77,6 +77,7 @@ class WizardHarness {
     std::shared_ptr<zantrel::testing::FakePasswords> passwords;
     std::shared_ptr<taskservice::TaskStore> store;
     std::unique_ptr<scheduler::TTaskScheduler> scheduler;
+    FolderPicker pickFolder;  // set before the wizard is made
 
   private:
     std::unique_ptr<TNewTaskWizard> wizard_;
