@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "RunState.h"
 #include "TaskFilePaths.h"
 #include "TaskStore.h"
 #include "TaskWizard.h"
@@ -119,6 +120,13 @@ class WizardEndToEndTest : public QObject {
         QTRY_COMPARE_WITH_TIMEOUT(readBytes(copied), std::string("not really a picture\n"), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(readBytes(files.logFile).find("beach.jpg") != std::string::npos,
                                  30000);
+        // The script ends after its wait with the engine's last code, 1: files were copied.
+        const std::string stateKey =
+            taskservice::TaskStore::definitionStateKey({"Zantrel"}, "Zantrel - Nightly photos");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            h.store->readState(stateKey).status != taskservice::RunStatus::Running &&
+                h.store->readState(stateKey).lastResult == 1,
+            60000);
         schedd.terminate();
         QVERIFY(schedd.waitForFinished(30000));
         qunsetenv("XDG_RUNTIME_DIR");
