@@ -1,0 +1,141 @@
+#include "LogFile.h"
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "PlatformError.h"
+
+namespace zantrel::mainwindow {
+
+namespace {
+
+class Descriptor {
+  public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    // Closes now and reports whether the last write-back succeeded.
+    bool close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+  private:
+    int fd_;
+};
+
+[[noreturn]] void fail(const std::string& what) {
+    throw platform::PlatformError::fromErrno(errno, what);
+}
+
+// Copies the whole of `in` to `out`; copy_file_range where the kernel can, plain reads else.
+void copyContents(int in, int out, const std::string& from, const std::string& to) {
+    if (::ioctl(out, FICLONE, in) == 0) {
+        return;
+    }
+    bool useRange = true;
+    std::vector<char> buffer;
+    for (;;) {
+        ssize_t copied = -1;
+        if (useRange) {
+            copied = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
+            if (copied < 0 &&
+                (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+                useRange = false;
+                continue;
+            }
+            if (copied < 0) {
+                fail("Cannot copy " + from + " to " + to);
+            }
+        } else {
+            buffer.resize(1 << 20);
+            copied = ::read(in, buffer.data(), buffer.size());
+            if (copied < 0) {
+                fail("Cannot read " + from);
+            }
+            for (ssize_t done = 0; done < copied;) {
+                const ssize_t written = ::write(out, buffer.data() + done, copied - done);
+                if (written < 0) {
+                    fail("Cannot write " + to);
+                }
+                done += written;
+            }
+        }
+        if (copied == 0) {
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<const LogFile> LogFile::open(const std::string& path) {
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        fail("Cannot open " + path);
+    }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) {
+        fail("Cannot read " + path);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        errno = EISDIR;
+        fail("Cannot open " + path);
+    }
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    if (size == 0) {
+        return std::shared_ptr<const LogFile>(new LogFile(nullptr, 0));
+    }
+    void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd.get(), 0);
+    if (data == MAP_FAILED) {
+        fail("Cannot map " + path);
+    }
+    ::madvise(data, size, MADV_SEQUENTIAL);
+    return std::shared_ptr<const LogFile>(new LogFile(static_cast<const char*>(data), size));
+}
+
+LogFile::~LogFile() {
+    if (data_ != nullptr) {
+        ::munmap(const_cast<char*>(data_), size_);
+    }
+}
+
+void copyFileOver(const std::string& from, const std::string& to) {
+    Descriptor in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0) {
+        fail("Cannot open " + from);
+    }
+    std::string temporary = to + ".XXXXXX";
+    Descriptor out(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (out.get() < 0) {
+        fail("Cannot create " + temporary);
+    }
+    try {
+        copyContents(in.get(), out.get(), from, temporary);
+        if (!out.close()) {
+            fail("Cannot write " + temporary);
+        }
+        if (::rename(temporary.c_str(), to.c_str()) != 0) {
+            fail("Cannot replace " + to);
+        }
+    } catch (...) {
+        ::unlink(temporary.c_str());
+        throw;
+    }
+}
+
+}  // namespace zantrel::mainwindow

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace zantrel::mainwindow {
+
+// A whole file mapped read-only. The mapping keeps the bytes the file had when it was opened,
+// also after the file is replaced by a rename; the snapshot copy relies on that.
+class LogFile {
+  public:
+    // Maps `path`; throws platform::PlatformError naming the path when it cannot be read.
+    static std::shared_ptr<const LogFile> open(const std::string& path);
+    ~LogFile();
+    LogFile(const LogFile&) = delete;
+    LogFile& operator=(const LogFile&) = delete;
+
+    std::string_view bytes() const { return {data_, size_}; }
+
+  private:
+    LogFile(const char* data, std::uint64_t size) : data_(data), size_(size) {}
+    const char* data_;
+    std::uint64_t size_;
+};
+
+// Copies `from` over `to` (an existing `to` is replaced). The bytes go to a temporary file
+// beside `to` (a reflink where the file system offers one, else copy_file_range) that is then
+// renamed over it, so `to` is never half-written and a map of the old `to` stays valid.
+// Throws platform::PlatformError naming the file that failed; `to` is left as it was then.
+void copyFileOver(const std::string& from, const std::string& to);
+
+}  // namespace zantrel::mainwindow
