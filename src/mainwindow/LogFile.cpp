@@ -67,13 +67,7 @@ void copyContents(int in, int out, const std::string& from, const std::string& t
             if (copied < 0) {
                 fail("Cannot read " + from);
             }
-            for (ssize_t done = 0; done < copied;) {
-                const ssize_t written = ::write(out, buffer.data() + done, copied - done);
-                if (written < 0) {
-                    fail("Cannot write " + to);
-                }
-                done += written;
-            }
+            writeAll(out, {buffer.data(), static_cast<std::size_t>(copied)}, to);
         }
         if (copied == 0) {
             return;
@@ -114,18 +108,31 @@ LogFile::~LogFile() {
     }
 }
 
-void copyFileOver(const std::string& from, const std::string& to) {
-    Descriptor in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
-    if (in.get() < 0) {
-        fail("Cannot open " + from);
+void writeAll(int fd, std::string_view bytes, const std::string& name) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            fail("Cannot write " + name);
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
     }
+}
+
+void replaceFile(const std::string& to,
+                 const std::function<void(int fd, const std::string& name)>& fill) {
     std::string temporary = to + ".XXXXXX";
     Descriptor out(::mkostemp(temporary.data(), O_CLOEXEC));
     if (out.get() < 0) {
         fail("Cannot create " + temporary);
     }
     try {
-        copyContents(in.get(), out.get(), from, temporary);
+        // A replaced file keeps its permissions; a new one gets the usual 0644.
+        struct stat existing {};
+        ::fchmod(out.get(), ::stat(to.c_str(), &existing) == 0 ? existing.st_mode & 07777 : 0644);
+        fill(out.get(), temporary);
         if (!out.close()) {
             fail("Cannot write " + temporary);
         }
@@ -136,6 +143,15 @@ void copyFileOver(const std::string& from, const std::string& to) {
         ::unlink(temporary.c_str());
         throw;
     }
+}
+
+void copyFileOver(const std::string& from, const std::string& to) {
+    Descriptor in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0) {
+        fail("Cannot open " + from);
+    }
+    replaceFile(to,
+                [&](int out, const std::string& name) { copyContents(in.get(), out, from, name); });
 }
 
 }  // namespace zantrel::mainwindow

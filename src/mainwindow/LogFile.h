@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,5 +31,14 @@ class LogFile {
 // renamed over it, so `to` is never half-written and a map of the old `to` stays valid.
 // Throws platform::PlatformError naming the file that failed; `to` is left as it was then.
 void copyFileOver(const std::string& from, const std::string& to);
+
+// Replaces `to` with what `fill` writes to the descriptor of a temporary file beside it, then
+// renames it over `to` (keeping the mode of an existing `to`, else 0644). `fill` gets the temporary
+// file's name for its messages. Throws platform::PlatformError; `to` is then left as it was.
+void replaceFile(const std::string& to,
+                 const std::function<void(int fd, const std::string& name)>& fill);
+
+// Writes all of `bytes` to `fd`; throws platform::PlatformError naming `name`.
+void writeAll(int fd, std::string_view bytes, const std::string& name);
 
 }  // namespace zantrel::mainwindow

@@ -1,14 +1,143 @@
 #include "LogPane.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <filesystem>
+#include <system_error>
+
+#include "LogFile.h"
+#include "LogText.h"
+#include "LogView.h"
+#include "PlatformError.h"
+#include "PromptService.h"
+
 namespace zantrel::mainwindow {
+
+namespace {
+
+QAction* makeAction(QWidget* owner, const char* caption, const char* hint, const char* themeIcon,
+                    QStyle::StandardPixmap fallback) {
+    auto* action = new QAction(QIcon::fromTheme(themeIcon, owner->style()->standardIcon(fallback)),
+                               caption, owner);
+    action->setToolTip(hint);
+    action->setStatusTip(hint);
+    action->setEnabled(false);
+    return action;
+}
+
+}  // namespace
 
 TLogPane::TLogPane(std::string workDirectory, app::PromptService& prompts, QWidget* parent)
     : QWidget(parent), workDirectory_(std::move(workDirectory)), prompts_(prompts) {
     setObjectName("LogPane");
+    clearLog_ = makeAction(this, "Clear Log", "Clear the log for this task.", "edit-clear",
+                           QStyle::SP_DialogResetButton);
+    saveAs_ = makeAction(this, "Save as...", "Save the log for this task", "document-save-as",
+                         QStyle::SP_DialogSaveButton);
+    refreshLog_ = makeAction(this, "Refresh Log", "Refresh the log for this task.", "view-refresh",
+                             QStyle::SP_BrowserReload);
+    clearLog_->setObjectName("acClearLog");
+    saveAs_->setObjectName("acSaveLog");
+    refreshLog_->setObjectName("acRefreshLog");
+    connect(clearLog_, &QAction::triggered, this, &TLogPane::ClearLog);
+    connect(saveAs_, &QAction::triggered, this, &TLogPane::SaveAs);
+    connect(refreshLog_, &QAction::triggered, this, &TLogPane::RefreshLog);
+
+    toolBar_ = new QToolBar(this);
+    toolBar_->setObjectName("LogToolBar");
+    toolBar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    toolBar_->setIconSize(QSize(16, 16));
+    const QList<QAction*> buttons{clearLog_, saveAs_, refreshLog_};
+    for (QAction* action : buttons) {
+        if (action != clearLog_) {
+            toolBar_->addSeparator();
+        }
+        toolBar_->addAction(action);
+        toolBar_->widgetForAction(action)->setMinimumWidth(85);
+    }
+
+    view_ = new LogView(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(toolBar_);
+    layout->addWidget(view_, 1);
+    setMinimumHeight(10);
 }
 
 TLogPane::~TLogPane() = default;
 
-void TLogPane::ShowLog(const std::string& /*taskName*/) {}
+void TLogPane::SetActionsEnabled(bool enabled) {
+    clearLog_->setEnabled(enabled);
+    saveAs_->setEnabled(enabled);
+    refreshLog_->setEnabled(enabled);
+}
+
+std::string TLogPane::logPath() const {
+    return workDirectory_ + "Log/" + taskName_ + ".log";
+}
+
+std::string TLogPane::snapshotPath() const {
+    return logPath() + ".tmp";
+}
+
+void TLogPane::ShowLog(const std::string& taskName) {
+    taskName_ = taskName;
+    std::error_code ignored;
+    if (taskName_.empty() || !std::filesystem::exists(logPath(), ignored)) {
+        view_->setText(nullptr);
+        return;
+    }
+    try {
+        copyFileOver(logPath(), snapshotPath());
+    } catch (const platform::PlatformError&) {
+        // A failed copy leaves whatever the view showed before, without a message.
+        return;
+    }
+    view_->setText(std::make_shared<LogText>(LogFile::open(snapshotPath())));
+}
+
+void TLogPane::RefreshLog() {
+    ShowLog(taskName_);
+}
+
+void TLogPane::ClearLog() {
+    if (prompts_.show(app::PromptIcon::Question,
+                      QApplication::applicationDisplayName().toStdString(),
+                      " Are you sure you want to clear the log for this task?",
+                      app::PromptButtons::YesNo) == app::PromptAnswer::No) {
+        return;
+    }
+    if (!taskName_.empty()) {
+        // A failure to delete is not reported; the view is emptied all the same.
+        std::error_code ignored;
+        std::filesystem::remove(logPath(), ignored);
+        std::filesystem::remove(snapshotPath(), ignored);
+    }
+    view_->setText(nullptr);
+}
+
+void TLogPane::SaveAs() {
+    if (view_->isEmpty()) {
+        return;
+    }
+    // Keep the text being saved even if the view changes while the dialog is open.
+    const std::shared_ptr<const LogText> text = view_->text();
+    QFileDialog dialog(window(), "Save as...");
+    dialog.setObjectName("SaveLogDialog");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setNameFilters({"Log file(*.LOG)", "Text file(*.txt)", "All file(*)"});
+    dialog.setDefaultSuffix("LOG");
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return;
+    }
+    saveLogText(*text, dialog.selectedFiles().constFirst().toStdString());
+}
 
 }  // namespace zantrel::mainwindow

@@ -48,8 +48,18 @@ class LogText {
     std::string_view file_;
 };
 
-// UTF-8 as Qt text; bytes that are not UTF-8 become replacement characters.
+// Writes `text` (header line included) to `path`, replacing it whole; streamed from the map.
+// Throws platform::PlatformError naming the path.
+void saveLogText(const LogText& text, const std::string& path);
+
+// UTF-8 as Qt text; each byte that does not belong to a valid sequence becomes one
+// replacement character.
 QString decodeUtf8(std::string_view bytes);
+// Byte offset in `bytes` of UTF-16 position `column` of decodeUtf8(bytes); the size when
+// `column` lies past the end.
+std::uint64_t byteOfColumn(std::string_view bytes, std::uint64_t column);
+// UTF-16 position in decodeUtf8(bytes) of the character at byte `offset`.
+std::uint64_t columnOfByte(std::string_view bytes, std::uint64_t offset);
 
 template <typename Sink>
 void LogText::forEachPiece(std::uint64_t from, std::uint64_t to, Sink&& out) const {

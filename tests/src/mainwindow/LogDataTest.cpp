@@ -157,3 +157,25 @@ TEST_F(LogDataTest, FailedCopyNamesTheFileAndLeavesTheSnapshot) {
     EXPECT_TRUE(std::filesystem::is_directory(path("busy.log.tmp/inside")));
     EXPECT_THROW(LogFile::open(path("missing.log")), zantrel::platform::PlatformError);
 }
+
+TEST_F(LogDataTest, ColumnsAndBytesMapBothWaysOverMixedText) {
+    // a, e-acute (2 bytes), an invalid byte, a surrogate pair character (4 bytes), z
+    const std::string line = "a\xc3\xa9\xff\xf0\x9f\x98\x80z";
+    EXPECT_EQ(decodeUtf8(line).size(), 6);
+    const std::vector<std::pair<std::uint64_t, std::uint64_t>> columnToByte{
+        {0, 0}, {1, 1}, {2, 3}, {3, 4}, {5, 8}, {6, 9}, {99, 9}};
+    for (const auto& [column, byte] : columnToByte) {
+        EXPECT_EQ(byteOfColumn(line, column), byte) << "column " << column;
+        if (column <= 6 && column != 4) {
+            EXPECT_EQ(columnOfByte(line, byte), column) << "byte " << byte;
+        }
+    }
+}
+
+TEST_F(LogDataTest, SaveWritesHeaderAndBytesReplacingTheTarget) {
+    const auto text = textOf("a\r\n\xff\n");
+    const std::string target = write("saved.LOG", std::string(10000, 'o'));
+    saveLogText(*text, target);
+    EXPECT_EQ(read(target), std::string(LogText::kHeaderLine) + "\na\r\n\xff\n");
+    EXPECT_THROW(saveLogText(*text, path("no folder/saved.LOG")), zantrel::platform::PlatformError);
+}

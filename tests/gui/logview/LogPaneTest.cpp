@@ -1,0 +1,259 @@
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "LogIndex.h"
+#include "LogPane.h"
+#include "LogText.h"
+#include "LogView.h"
+#include "QueuedPromptService.h"
+
+using namespace zantrel::mainwindow;
+using zantrel::app::PromptAnswer;
+
+namespace {
+
+const std::string kHeader(LogText::kHeaderLine);
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string numberedLines(int count, const std::string& prefix = "line ") {
+    std::string text;
+    for (int i = 1; i <= count; ++i) {
+        text += prefix + std::to_string(i) + "\r\n";
+    }
+    return text;
+}
+
+}  // namespace
+
+class LogPaneTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir root_;
+    zantrel::testing::QueuedPromptService prompts_;
+    std::unique_ptr<TLogPane> pane_;
+
+    std::string workDirectory() const { return root_.path().toStdString() + "/"; }
+    std::string logPath(const std::string& task = "Nightly") const {
+        return workDirectory() + "Log/" + task + ".log";
+    }
+    void writeLog(const std::string& content, std::ios::openmode mode = std::ios::trunc) {
+        std::ofstream(logPath(), std::ios::binary | mode) << content;
+    }
+    LogView* view() const { return pane_->view(); }
+    // The lines from the top of the view to its bottom.
+    std::vector<std::string> shownLines() const {
+        std::vector<std::string> lines;
+        const auto& text = view()->text();
+        for (std::uint64_t start = view()->topLineStart();
+             start != LogText::npos && start <= view()->bottomLineStart();
+             start = text->nextLineStart(start)) {
+            lines.emplace_back(text->line(start));
+        }
+        return lines;
+    }
+    std::string lastShownLine() const { return shownLines().back(); }
+
+  private slots:
+    void init() {
+        std::filesystem::remove_all(workDirectory() + "Log");
+        std::filesystem::create_directories(workDirectory() + "Log");
+        prompts_ = {};
+        pane_ = std::make_unique<TLogPane>(workDirectory(), prompts_);
+        pane_->resize(600, 300);
+        pane_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(pane_.get()));
+    }
+    void cleanup() { pane_.reset(); }
+
+    void toolbarActionsHaveTheirTextsAndStartDisabled() {
+        const QList<QAction*> actions{pane_->clearLogAction(), pane_->saveAsAction(),
+                                      pane_->refreshLogAction()};
+        const QStringList captions{"Clear Log", "Save as...", "Refresh Log"};
+        const QStringList hints{"Clear the log for this task.", "Save the log for this task",
+                                "Refresh the log for this task."};
+        for (int i = 0; i < actions.size(); ++i) {
+            QCOMPARE(actions[i]->text(), captions[i]);
+            QCOMPARE(actions[i]->toolTip(), hints[i]);
+            QVERIFY(!actions[i]->isEnabled());
+        }
+        pane_->SetActionsEnabled(true);
+        QVERIFY(pane_->refreshLogAction()->isEnabled());
+        QCOMPARE(view()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QVERIFY(view()->font().fixedPitch() || QFontInfo(view()->font()).fixedPitch());
+    }
+
+    void missingLogOrNoTaskEmptiesTheView() {
+        writeLog("run 1\n");
+        pane_->ShowLog("Nightly");
+        QVERIFY(!view()->isEmpty());
+        pane_->ShowLog("Never run");
+        QVERIFY(view()->isEmpty());
+        QVERIFY(!std::filesystem::exists(logPath("Never run") + ".tmp"));
+        pane_->ShowLog("Nightly");
+        pane_->ShowLog("");
+        QVERIFY(view()->isEmpty());
+    }
+
+    void emptyLogShowsTheHeaderLineAlone() {
+        writeLog("");
+        pane_->ShowLog("Nightly");
+        QVERIFY(!view()->isEmpty());
+        QCOMPARE(shownLines(), std::vector<std::string>{kHeader});
+        QVERIFY(std::filesystem::exists(logPath() + ".tmp"));
+    }
+
+    void showsTheSnapshotUnderTheHeaderScrolledToTheEnd() {
+        std::ofstream(logPath() + ".tmp") << "an older snapshot\n";
+        writeLog(numberedLines(5000));
+        pane_->ShowLog("Nightly");
+        QCOMPARE(readFile(logPath() + ".tmp"), readFile(logPath()));
+        QCOMPARE(lastShownLine(), std::string("line 5000"));
+        QCOMPARE(view()->text()->line(0), kHeader);
+        QTRY_VERIFY_WITH_TIMEOUT(view()->indexComplete(), 20000);
+        QCOMPARE(view()->index()->lineCount(), 5001u);
+        QScrollBar* bar = view()->verticalScrollBar();
+        QCOMPARE(bar->value(), bar->maximum());
+        QCOMPARE(lastShownLine(), std::string("line 5000"));
+
+        // Scrolling to the top shows the header line first.
+        bar->triggerAction(QAbstractSlider::SliderToMinimum);
+        QCOMPARE(shownLines().front(), kHeader);
+        QCOMPARE(shownLines()[1], std::string("line 1"));
+    }
+
+    void refreshShowsLinesAddedSinceAndAFailedCopyKeepsTheView() {
+        writeLog(numberedLines(10));
+        pane_->ShowLog("Nightly");
+        writeLog("added later\n", std::ios::app);
+        pane_->RefreshLog();
+        QCOMPARE(lastShownLine(), std::string("added later"));
+
+        // The snapshot name is taken by a folder that cannot be replaced: the copy fails.
+        std::filesystem::remove(logPath() + ".tmp");
+        std::filesystem::create_directories(logPath() + ".tmp/busy");
+        writeLog("newest run\n", std::ios::app);
+        pane_->RefreshLog();
+        QCOMPARE(lastShownLine(), std::string("added later"));
+        QVERIFY(prompts_.prompts().empty());
+    }
+
+    void clearLogAsksFirstThenRemovesBothFiles() {
+        writeLog("run 1\n");
+        pane_->ShowLog("Nightly");
+        prompts_.queueAnswer(PromptAnswer::No);
+        pane_->ClearLog();
+        QCOMPARE(prompts_.prompts().size(), 1u);
+        QCOMPARE(prompts_.prompts()[0].text,
+                 std::string(" Are you sure you want to clear the log for this task?"));
+        QVERIFY(prompts_.prompts()[0].buttons == zantrel::app::PromptButtons::YesNo);
+        QVERIFY(!view()->isEmpty());
+        QVERIFY(std::filesystem::exists(logPath()));
+
+        prompts_.queueAnswer(PromptAnswer::Yes);
+        pane_->ClearLog();
+        QVERIFY(view()->isEmpty());
+        QVERIFY(!std::filesystem::exists(logPath()));
+        QVERIFY(!std::filesystem::exists(logPath() + ".tmp"));
+        pane_->ShowLog("Nightly");
+        QVERIFY(view()->isEmpty());
+
+        // Nothing to delete is no error: the view is emptied all the same.
+        prompts_.queueAnswer(PromptAnswer::Yes);
+        pane_->ClearLog();
+        QVERIFY(view()->isEmpty());
+    }
+
+    void saveAsWritesHeaderAndLogWithoutOverwritePrompt() {
+        const std::string content = numberedLines(3) + "caf\xc3\xa9 \xff\n";
+        writeLog(content);
+        pane_->ShowLog("Nightly");
+        const std::string target = root_.path().toStdString() + "/saved";
+        std::ofstream(target + ".LOG") << "an older file that is longer than the log itself, "
+                                          "so a write that does not truncate shows\n"
+                                       << std::string(500, 'x');
+        bool sawDialog = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            sawDialog = true;
+            QCOMPARE(dialog->nameFilters(),
+                     QStringList({"Log file(*.LOG)", "Text file(*.txt)", "All file(*)"}));
+            QCOMPARE(dialog->defaultSuffix(), QString("LOG"));
+            QVERIFY(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+            QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+            dialog->selectFile(QString::fromStdString(target));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        pane_->SaveAs();
+        QVERIFY(sawDialog);
+        QCOMPARE(readFile(target + ".LOG"), kHeader + "\n" + content);
+    }
+
+    void saveAsWithAnEmptyViewOpensNoDialog() {
+        bool sawDialog = false;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                sawDialog = true;
+                modal->close();
+            }
+        });
+        pane_->SaveAs();
+        QTest::qWait(50);
+        QVERIFY(!sawDialog);
+    }
+
+    void keyboardAndMouseSelectAndCopy() {
+        writeLog("first line\nsecond \xff line\n");
+        pane_->ShowLog("Nightly");
+        view()->setFocus();
+        QTest::keyClick(view(), Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(view(), Qt::Key_Down, Qt::ShiftModifier);
+        QTest::keyClick(view(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QString::fromStdString(kHeader + "\n"));
+
+        QTest::keyClick(view(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(view()->selectedText(), QString::fromStdString(kHeader + "\nfirst line\nsecond ") +
+                                             QChar(0xfffd) + " line\n");
+
+        // Press at the start of the last line, shift-click after its fourth character.
+        const int height = view()->fontMetrics().lineSpacing();
+        const int width = view()->fontMetrics().horizontalAdvance('M');
+        const int lastRow = 2;
+        QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, QPoint(1, lastRow * height + 2));
+        QTest::mouseClick(view()->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                          QPoint(4 * width + 1, lastRow * height + 2));
+        QCOMPARE(view()->selectedText(), QString("seco"));
+    }
+
+    void invalidUtf8AndAMegabyteLinePaint() {
+        const std::string longLine(1 << 20, 'w');
+        writeLog("bad \xc0\xaf\xed\xa0\x80 bytes\r\n" + longLine + "\r\nend\r\n");
+        pane_->ShowLog("Nightly");
+        QTRY_VERIFY_WITH_TIMEOUT(view()->indexComplete(), 20000);
+        QCOMPARE(view()->index()->lineCount(), 4u);
+        QVERIFY(view()->horizontalScrollBar()->maximum() > 1000);
+        view()->horizontalScrollBar()->setValue(view()->horizontalScrollBar()->maximum());
+        QVERIFY(!view()->grab().isNull());
+        QCOMPARE(decodeUtf8(view()->text()->line(view()->index()->lineStart(1))),
+                 QString("bad ") + QString(5, QChar(0xfffd)) + " bytes");
+    }
+};
+
+QTEST_MAIN(LogPaneTest)
+#include "LogPaneTest.moc"
