@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "LogFile.h"
+#include "LogFindBar.h"
 #include "LogText.h"
 #include "LogView.h"
 #include "PlatformError.h"
@@ -62,11 +63,31 @@ TLogPane::TLogPane(std::string workDirectory, app::PromptService& prompts, QWidg
     }
 
     view_ = new LogView(this);
+    findBar_ = new LogFindBar(*view_, this);
+    findBar_->hide();
+    find_ = new QAction(
+        QIcon::fromTheme("edit-find", style()->standardIcon(QStyle::SP_FileDialogContentsView)),
+        "&Find...", this);
+    find_->setObjectName("acFindInLog");
+    find_->setShortcut(QKeySequence::Find);
+    find_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(find_, &QAction::triggered, findBar_, &LogFindBar::open);
+    auto* findNext = new QAction("Find &Next", this);
+    findNext->setShortcut(Qt::Key_F3);
+    findNext->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(findNext, &QAction::triggered, findBar_, &LogFindBar::findNext);
+    auto* findPrevious = new QAction("Find &Previous", this);
+    findPrevious->setShortcut(Qt::SHIFT | Qt::Key_F3);
+    findPrevious->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(findPrevious, &QAction::triggered, findBar_, &LogFindBar::findPrevious);
+    addActions({find_, findNext, findPrevious});
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(toolBar_);
     layout->addWidget(view_, 1);
+    layout->addWidget(findBar_);
     setMinimumHeight(10);
 }
 

@@ -42,6 +42,7 @@ class TLogPane : public QWidget {
     // The task whose log is shown (what ShowLog was last given), "" when none.
     const std::string& currentTask() const { return taskName_; }
     LogView* view() const { return view_; }
+    LogFindBar* findBar() const { return findBar_; }
 
   public slots:
     // Asks for confirmation, deletes the log and its snapshot, and empties the view.

@@ -242,10 +242,13 @@ void LogView::ensureVisible(std::uint64_t offset) {
         return;
     }
     const std::uint64_t lineStart = text_->lineStartOf(offset);
-    if (lineStart < top_) {
-        setTop(lineStart);
-    } else if (lineStart > bottomLineStart()) {
-        setTop(moveLines(lineStart, -(visibleLines() - 1)));
+    const std::uint64_t bottom = bottomLineStart();
+    if (lineStart == previousLineStart(top_) && lineStart < top_) {
+        setTop(lineStart);  // one line up: scroll by one, as the caret keys do
+    } else if (lineStart > bottom && lineStart == text_->nextLineStart(bottom)) {
+        setTop(moveLines(top_, 1));
+    } else if (lineStart < top_ || lineStart > bottom) {
+        setTop(moveLines(lineStart, -(visibleLines() / 2)));  // a jump: centre the line
     }
     // Horizontally, bring the character's column into view.
     const std::string_view line = text_->line(lineStart);

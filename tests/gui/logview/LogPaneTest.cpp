@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "LogFindBar.h"
 #include "LogIndex.h"
 #include "LogPane.h"
 #include "LogText.h"
@@ -239,6 +241,38 @@ class LogPaneTest : public QObject {
         QTest::mouseClick(view()->viewport(), Qt::LeftButton, Qt::ShiftModifier,
                           QPoint(4 * width + 1, lastRow * height + 2));
         QCOMPARE(view()->selectedText(), QString("seco"));
+    }
+
+    void findJumpsToHitsWithF3AndShiftF3() {
+        writeLog("alpha needle one\n" + numberedLines(3000) + "Needle two\n" + numberedLines(10));
+        pane_->ShowLog("Nightly");
+        view()->setFocus();
+        QTest::keyClick(view(), Qt::Key_F, Qt::ControlModifier);
+        auto* edit = pane_->findChild<QLineEdit*>("edtFind");
+        QTRY_VERIFY(edit->isVisible() && edit->hasFocus());
+        QTest::keyClicks(edit, "needle");
+        QTest::keyClick(edit, Qt::Key_Return);
+        // From the end the search wraps round to the first hit near the start.
+        QTRY_COMPARE(view()->selectedText(), QString("needle"));
+        const auto& text = view()->text();
+        QCOMPARE(std::string(text->line(text->lineStartOf(view()->caretOffset()))),
+                 std::string("alpha needle one"));
+        QCOMPARE(shownLines().front(), kHeader);
+
+        QTest::keyClick(edit, Qt::Key_F3);
+        QTRY_COMPARE(view()->selectedText(), QString("Needle"));
+        const std::vector<std::string> shown = shownLines();
+        QVERIFY(std::find(shown.begin(), shown.end(), "Needle two") != shown.end());
+        QTest::keyClick(edit, Qt::Key_F3, Qt::ShiftModifier);
+        QTRY_COMPARE(view()->selectedText(), QString("needle"));
+
+        pane_->findChild<QCheckBox*>("chkMatchCase")->setChecked(true);
+        QTest::keyClick(edit, Qt::Key_F3);
+        QTRY_VERIFY(!pane_->findBar()->searching());
+        QCOMPARE(view()->selectedText(), QString("needle"));  // the only exact hit is itself
+        edit->setText("no such text");
+        QTest::keyClick(edit, Qt::Key_F3);
+        QTRY_COMPARE(pane_->findBar()->status(), QString("Not found"));
     }
 
     void invalidUtf8AndAMegabyteLinePaint() {
