@@ -1,5 +1,6 @@
 #include "LogView.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontDatabase>
@@ -13,6 +14,7 @@
 
 #include "LogIndex.h"
 #include "LogText.h"
+#include "LogViewAccessible.h"
 
 namespace zantrel::mainwindow {
 
@@ -22,6 +24,7 @@ constexpr std::uint64_t kByteScrollSteps = 1'000'000;
 }  // namespace
 
 LogView::LogView(QWidget* parent) : QAbstractScrollArea(parent) {
+    LogViewAccessible::install();
     setObjectName("re_LogFile");
     setAccessibleName("Log");
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -39,6 +42,7 @@ LogView::~LogView() = default;
 
 void LogView::setText(std::shared_ptr<const LogText> text) {
     index_.reset();  // stops the old worker before its text goes
+    indexComplete_ = false;
     text_ = std::move(text);
     top_ = anchor_ = caret_ = 0;
     if (text_) {
@@ -55,7 +59,7 @@ void LogView::setText(std::shared_ptr<const LogText> text) {
 }
 
 bool LogView::indexComplete() const {
-    return index_ && index_->complete();
+    return indexComplete_;
 }
 
 int LogView::lineHeight() const {
@@ -220,6 +224,8 @@ void LogView::onScrollValue(int value) {
 }
 
 void LogView::onIndexProgress() {
+    // The scroll bar switches from bytes to lines here, on this thread, never in between.
+    indexComplete_ = index_ && index_->complete();
     updateScrollBars();
     emit indexProgressed();
 }
@@ -335,6 +341,15 @@ void LogView::moveCaret(std::uint64_t offset, bool extend) {
     }
     ensureVisible(caret_);
     viewport()->update();
+    if (QAccessible::isActive()) {
+        const auto clamp = [](std::uint64_t value) {
+            return static_cast<int>(std::min<std::uint64_t>(value, INT_MAX));
+        };
+        QAccessibleTextSelectionEvent selection(this, clamp(selectionStart()),
+                                                clamp(selectionEnd()));
+        selection.setCursorPosition(clamp(caret_));
+        QAccessible::updateAccessibility(&selection);
+    }
 }
 
 void LogView::select(std::uint64_t from, std::uint64_t to) {

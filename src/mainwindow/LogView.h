@@ -26,7 +26,7 @@ class LogView : public QAbstractScrollArea {
     bool isEmpty() const { return text_ == nullptr; }
     // The line index of the shown text (nullptr when empty).
     const LogIndex* index() const { return index_.get(); }
-    // True once every line of the shown text is indexed.
+    // True once every line of the shown text is indexed and the view counts in lines.
     bool indexComplete() const;
 
     // Start of the line at the top of the viewport.
@@ -86,6 +86,7 @@ class LogView : public QAbstractScrollArea {
     std::uint64_t top_ = 0;
     std::uint64_t anchor_ = 0;
     std::uint64_t caret_ = 0;
+    bool indexComplete_ = false;
     bool syncingScrollBar_ = false;
 };
 

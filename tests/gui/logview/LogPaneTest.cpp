@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -273,6 +274,42 @@ class LogPaneTest : public QObject {
         edit->setText("no such text");
         QTest::keyClick(edit, Qt::Key_F3);
         QTRY_COMPARE(pane_->findBar()->status(), QString("Not found"));
+    }
+
+    void screenReadersReadLinesAroundTheCaretAndAnyRange() {
+        writeLog("first line\r\nsecond word here\nlast line\n");
+        pane_->ShowLog("Nightly");
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(view());
+        QVERIFY(accessible);
+        QCOMPARE(accessible->text(QAccessible::Name), QString("Log"));
+        QVERIFY(accessible->state().readOnly && accessible->state().multiLine);
+        QAccessibleTextInterface* text = accessible->textInterface();
+        QVERIFY(text);
+        const int size = 69 + 39;
+        QCOMPARE(text->characterCount(), size);
+        QCOMPARE(text->text(0, 68), QString::fromStdString(kHeader));
+        QCOMPARE(text->text(69, 79), QString("first line"));
+
+        // The caret starts on the last line.
+        int start = 0;
+        int end = 0;
+        QCOMPARE(
+            text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end),
+            QString("last line\n"));
+        QCOMPARE(end, size);
+        QCOMPARE(text->textBeforeOffset(start, QAccessible::LineBoundary, &start, &end),
+                 QString("second word here\n"));
+        QCOMPARE(text->textAtOffset(start + 8, QAccessible::WordBoundary, &start, &end),
+                 QString("word"));
+        QCOMPARE(text->textAfterOffset(0, QAccessible::LineBoundary, &start, &end),
+                 QString("first line\r\n"));
+
+        text->setSelection(0, 69, 74);
+        QCOMPARE(view()->selectedText(), QString("first"));
+        QCOMPARE(text->selectionCount(), 1);
+        text->selection(0, &start, &end);
+        QCOMPARE(std::make_pair(start, end), std::make_pair(69, 74));
+        QVERIFY(text->characterRect(69).isValid());
     }
 
     void invalidUtf8AndAMegabyteLinePaint() {
