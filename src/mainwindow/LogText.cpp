@@ -136,7 +136,35 @@ void walkUtf8(std::string_view bytes, Step&& step) {
     }
 }
 
+// Columns taken by `codePoint` at `column`: a tab reaches the next multiple of 8, a character
+// outside the basic plane takes two UTF-16 units.
+std::uint64_t columnsOf(char32_t codePoint, std::uint64_t column) {
+    if (codePoint == '\t') {
+        return kTabWidth - column % kTabWidth;
+    }
+    return codePoint < 0x10000 ? 1 : 2;
+}
+
 }  // namespace
+
+QString displayText(std::string_view bytes, std::uint64_t startColumn, int maxColumns) {
+    QString text;
+    std::uint64_t column = startColumn;
+    const std::uint64_t end = startColumn + static_cast<std::uint64_t>(std::max(0, maxColumns));
+    walkUtf8(bytes, [&](std::size_t, char32_t codePoint, std::size_t) {
+        if (codePoint == '\t') {
+            text.append(QString(static_cast<qsizetype>(columnsOf(codePoint, column)), u' '));
+        } else if (codePoint < 0x10000) {
+            text.append(QChar(static_cast<char16_t>(codePoint)));
+        } else {
+            const char32_t units[] = {codePoint};
+            text.append(QString::fromUcs4(units, 1));
+        }
+        column += columnsOf(codePoint, column);
+        return column < end;
+    });
+    return text;
+}
 
 QString decodeUtf8(std::string_view bytes) {
     QString text;
@@ -161,17 +189,28 @@ std::uint64_t byteOfColumn(std::string_view bytes, std::uint64_t column) {
             found = offset;
             return false;
         }
-        at += codePoint < 0x10000 ? 1 : 2;
+        at += columnsOf(codePoint, at);
         return true;
     });
     return found;
+}
+
+std::uint64_t previousCharacter(std::string_view bytes, std::uint64_t offset) {
+    // A valid sequence of up to four bytes ending at `offset`, else the single byte before it.
+    for (std::uint64_t length = std::min<std::uint64_t>(4, offset); length > 1; --length) {
+        char32_t codePoint = 0;
+        if (sequenceAt(bytes.substr(offset - length, length), codePoint) == length) {
+            return offset - length;
+        }
+    }
+    return offset - 1;
 }
 
 std::uint64_t columnOfByte(std::string_view bytes, std::uint64_t offset) {
     std::uint64_t column = 0;
     walkUtf8(bytes.substr(0, std::min<std::uint64_t>(offset, bytes.size())),
              [&](std::size_t, char32_t codePoint, std::size_t) {
-                 column += codePoint < 0x10000 ? 1 : 2;
+                 column += columnsOf(codePoint, column);
                  return true;
              });
     return column;

@@ -55,10 +55,18 @@ void saveLogText(const LogText& text, const std::string& path);
 // UTF-8 as Qt text; each byte that does not belong to a valid sequence becomes one
 // replacement character.
 QString decodeUtf8(std::string_view bytes);
-// Byte offset in `bytes` of UTF-16 position `column` of decodeUtf8(bytes); the size when
+// Columns of a line as the view shows it: one per UTF-16 unit of decodeUtf8, tabs stop at
+// every kTabWidth columns.
+constexpr std::uint64_t kTabWidth = 8;
+// `bytes` decoded for the screen with tabs as blanks, `bytes` beginning at column
+// `startColumn`; stops once `maxColumns` columns are filled.
+QString displayText(std::string_view bytes, std::uint64_t startColumn, int maxColumns);
+// Byte offset in `bytes` of the first character at or after column `column`; the size when
 // `column` lies past the end.
 std::uint64_t byteOfColumn(std::string_view bytes, std::uint64_t column);
-// UTF-16 position in decodeUtf8(bytes) of the character at byte `offset`.
+// Byte offset of the character before the one at byte `offset` (> 0) of `bytes`.
+std::uint64_t previousCharacter(std::string_view bytes, std::uint64_t offset);
+// Column of the character at byte `offset` of `bytes`.
 std::uint64_t columnOfByte(std::string_view bytes, std::uint64_t offset);
 
 template <typename Sink>

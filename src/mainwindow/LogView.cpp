@@ -291,12 +291,15 @@ void LogView::paintEvent(QPaintEvent* /*event*/) {
     std::uint64_t lineStart = top_;
     for (int row = 0; row <= visibleLines() && lineStart != LogText::npos; ++row) {
         const std::string_view line = text_->line(lineStart);
-        // Decode only the columns on screen; a line may be megabytes long.
-        const std::uint64_t from = byteOfColumn(line, firstColumn);
-        const std::string_view window = line.substr(from, static_cast<std::size_t>(columns) * 4);
-        const QString shown = decodeUtf8(window).left(columns);
+        // Decode only the columns on screen; a line may be megabytes long. Start a tab's width
+        // early so a tab that reaches into the screen is laid out from its own column.
+        const std::uint64_t from = byteOfColumn(
+            line, firstColumn > static_cast<int>(kTabWidth) ? firstColumn - kTabWidth : 0);
+        const std::uint64_t fromColumn = columnOfByte(line, from);
+        const QString shown = displayText(line.substr(from), fromColumn,
+                                          columns + firstColumn - static_cast<int>(fromColumn));
         const int y = row * height;
-        const int x = firstColumn * width - scrollX;
+        const int x = static_cast<int>(fromColumn) * width - scrollX;
 
         const std::uint64_t lineEnd = lineStart + line.size();
         if (selectionFrom < selectionTo && selectionFrom <= lineEnd && selectionTo > lineStart) {
@@ -487,7 +490,7 @@ void LogView::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_Left:
             moveCaret(caret_ == lineStart ? previousLineStart(lineStart) +
                                                 text_->line(previousLineStart(lineStart)).size()
-                                          : lineStart + byteOfColumn(line, column - 1),
+                                          : lineStart + previousCharacter(line, caret_ - lineStart),
                       extend);
             return;
         case Qt::Key_Right: {

@@ -170,6 +170,23 @@ TEST_F(LogDataTest, ColumnsAndBytesMapBothWaysOverMixedText) {
             EXPECT_EQ(columnOfByte(line, byte), column) << "byte " << byte;
         }
     }
+    const std::vector<std::pair<std::uint64_t, std::uint64_t>> previous{
+        {1, 0}, {3, 1}, {4, 3}, {8, 4}, {9, 8}};
+    for (const auto& [byte, before] : previous) {
+        EXPECT_EQ(previousCharacter(line, byte), before) << "byte " << byte;
+    }
+}
+
+TEST_F(LogDataTest, TabsReachTheNextStopOfEightColumns) {
+    const std::string line = "\tab\tc\xc3\xa9\t|";
+    EXPECT_EQ(displayText(line, 0, 100), QString::fromUtf8("        ab      c\xc3\xa9      |"));
+    // Laid out from column 3, the first tab fills up to column 8 only.
+    EXPECT_EQ(displayText(line, 3, 100), QString::fromUtf8("     ab      c\xc3\xa9      |"));
+    EXPECT_EQ(displayText(line, 0, 9), QString("        a"));
+    EXPECT_EQ(columnOfByte(line, 1), 8u);
+    EXPECT_EQ(columnOfByte(line, 4), 16u);
+    EXPECT_EQ(byteOfColumn(line, 5), 1u);  // inside the tab: the character after it
+    EXPECT_EQ(byteOfColumn(line, 24), 8u);
 }
 
 TEST_F(LogDataTest, SaveWritesHeaderAndBytesReplacingTheTarget) {
