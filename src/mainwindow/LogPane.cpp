@@ -25,6 +25,7 @@ QAction* makeAction(QWidget* owner, const char* caption, const char* hint, const
                     QStyle::StandardPixmap fallback) {
     auto* action = new QAction(QIcon::fromTheme(themeIcon, owner->style()->standardIcon(fallback)),
                                caption, owner);
+    action->setIconText(caption);  // keeps the "..." a tool button would drop
     action->setToolTip(hint);
     action->setStatusTip(hint);
     action->setEnabled(false);

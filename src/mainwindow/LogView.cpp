@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 
 #include "LogIndex.h"
 #include "LogText.h"
@@ -66,8 +67,19 @@ int LogView::lineHeight() const {
     return std::max(1, fontMetrics().lineSpacing());
 }
 
+qreal LogView::columnWidth() const {
+    // Fractional: glyphs are placed at fractional advances, and a rounded width drifts a
+    // column off after a few dozen characters.
+    return std::max<qreal>(1, QFontMetricsF(font()).horizontalAdvance(QLatin1Char('M')));
+}
+
 int LogView::charWidth() const {
-    return std::max(1, fontMetrics().horizontalAdvance(QLatin1Char('M')));
+    return static_cast<int>(std::ceil(columnWidth()));
+}
+
+int LogView::columnX(std::uint64_t column) const {
+    return static_cast<int>(
+        std::min<qreal>(static_cast<qreal>(column) * columnWidth(), INT_MAX / 2));
 }
 
 int LogView::visibleLines() const {
@@ -172,7 +184,7 @@ void LogView::updateScrollBars() {
 
     QScrollBar* horizontal = horizontalScrollBar();
     const std::uint64_t longest = index_ ? std::max<std::uint64_t>(index_->longestLine(), 68) : 0;
-    const std::uint64_t width = longest * static_cast<std::uint64_t>(charWidth());
+    const auto width = static_cast<std::uint64_t>(columnX(longest));
     const auto viewportWidth = static_cast<std::uint64_t>(viewport()->width());
     horizontal->setRange(
         0, static_cast<int>(std::min<std::uint64_t>(
@@ -258,8 +270,7 @@ void LogView::ensureVisible(std::uint64_t offset) {
     }
     // Horizontally, bring the character's column into view.
     const std::string_view line = text_->line(lineStart);
-    const auto x = static_cast<int>(
-        std::min<std::uint64_t>(columnOfByte(line, offset - lineStart) * charWidth(), INT_MAX));
+    const int x = columnX(columnOfByte(line, offset - lineStart));
     QScrollBar* horizontal = horizontalScrollBar();
     if (x < horizontal->value()) {
         horizontal->setValue(x);
@@ -278,10 +289,10 @@ void LogView::paintEvent(QPaintEvent* /*event*/) {
         return;
     }
     const int height = lineHeight();
-    const int width = charWidth();
+    const qreal width = columnWidth();
     const int scrollX = horizontalScrollBar()->value();
-    const int firstColumn = scrollX / width;
-    const int columns = viewport()->width() / width + 2;
+    const auto firstColumn = static_cast<std::uint64_t>(scrollX / width);
+    const int columns = static_cast<int>(viewport()->width() / width) + 2;
     const int ascent = fontMetrics().ascent();
     const std::uint64_t selectionFrom = selectionStart();
     const std::uint64_t selectionTo = selectionEnd();
@@ -293,13 +304,13 @@ void LogView::paintEvent(QPaintEvent* /*event*/) {
         const std::string_view line = text_->line(lineStart);
         // Decode only the columns on screen; a line may be megabytes long. Start a tab's width
         // early so a tab that reaches into the screen is laid out from its own column.
-        const std::uint64_t from = byteOfColumn(
-            line, firstColumn > static_cast<int>(kTabWidth) ? firstColumn - kTabWidth : 0);
+        const std::uint64_t from =
+            byteOfColumn(line, firstColumn > kTabWidth ? firstColumn - kTabWidth : 0);
         const std::uint64_t fromColumn = columnOfByte(line, from);
         const QString shown = displayText(line.substr(from), fromColumn,
-                                          columns + firstColumn - static_cast<int>(fromColumn));
+                                          columns + static_cast<int>(firstColumn - fromColumn));
         const int y = row * height;
-        const int x = static_cast<int>(fromColumn) * width - scrollX;
+        const QPointF origin(static_cast<qreal>(fromColumn) * width - scrollX, y + ascent);
 
         const std::uint64_t lineEnd = lineStart + line.size();
         if (selectionFrom < selectionTo && selectionFrom <= lineEnd && selectionTo > lineStart) {
@@ -309,32 +320,51 @@ void LogView::paintEvent(QPaintEvent* /*event*/) {
             const std::uint64_t endColumn = selectionTo > lineEnd
                                                 ? columnOfByte(line, line.size()) + 1
                                                 : columnOfByte(line, selectionTo - lineStart);
-            const auto left = static_cast<qint64>(startColumn) * width - scrollX;
-            const auto right = static_cast<qint64>(endColumn) * width - scrollX;
-            const QRect band(static_cast<int>(std::clamp<qint64>(left, -1, INT_MAX / 2)), y,
-                             static_cast<int>(std::clamp<qint64>(right - left, 0, INT_MAX / 2)),
-                             height);
+            const int left = std::max(-1, columnX(startColumn) - scrollX);
+            const int right = std::min(viewport()->width() + 1, columnX(endColumn) - scrollX);
+            const QRect band(left, y, std::max(0, right - left), height);
             painter.fillRect(band, colours.color(QPalette::Highlight));
-            painter.drawText(x, y + ascent, shown);
+            painter.drawText(origin, shown);
             painter.save();
             painter.setClipRect(band);
             painter.setPen(colours.color(QPalette::HighlightedText));
-            painter.drawText(x, y + ascent, shown);
+            painter.drawText(origin, shown);
             painter.restore();
         } else {
-            painter.drawText(x, y + ascent, shown);
+            painter.drawText(origin, shown);
         }
         lineStart = text_->nextLineStart(lineStart);
     }
 }
 
 std::uint64_t LogView::offsetAt(const QPoint& point) const {
+    if (!text_) {
+        return 0;
+    }
     const int row = std::max(0, point.y()) / lineHeight();
     const std::uint64_t lineStart = moveLines(top_, row);
     const std::string_view line = text_->line(lineStart);
     const int x = std::max(0, point.x() + horizontalScrollBar()->value());
-    const std::uint64_t column = static_cast<std::uint64_t>((x + charWidth() / 2) / charWidth());
+    const auto column = static_cast<std::uint64_t>(x / columnWidth() + 0.5);
     return lineStart + byteOfColumn(line, column);
+}
+
+QRect LogView::characterRect(std::uint64_t offset) const {
+    if (!text_) {
+        return {};
+    }
+    const std::uint64_t lineStart = text_->lineStartOf(std::min(offset, text_->size()));
+    int row = 0;
+    std::uint64_t at = top_;
+    for (; at != LogText::npos && at < lineStart && row <= visibleLines(); ++row) {
+        at = text_->nextLineStart(at);
+    }
+    if (at != lineStart) {
+        return {};
+    }
+    const std::uint64_t column = columnOfByte(text_->line(lineStart), offset - lineStart);
+    const int left = columnX(column) - horizontalScrollBar()->value();
+    return QRect(left, row * lineHeight(), columnX(column + 1) - columnX(column), lineHeight());
 }
 
 void LogView::moveCaret(std::uint64_t offset, bool extend) {

@@ -41,6 +41,13 @@ class LogView : public QAbstractScrollArea {
     // The selected text, decoded.
     QString selectedText() const;
 
+    // Width of one column (the font is monospace), fractional as the glyphs are placed.
+    qreal columnWidth() const;
+    // The offset of the character at `point` of the viewport.
+    std::uint64_t offsetAt(const QPoint& point) const;
+    // Where the character at `offset` is in the viewport; empty when it is not on screen.
+    QRect characterRect(std::uint64_t offset) const;
+
     // Scrolls so that the line holding `offset` is visible.
     void ensureVisible(std::uint64_t offset);
     void scrollToEnd();
@@ -65,7 +72,8 @@ class LogView : public QAbstractScrollArea {
 
   private:
     int lineHeight() const;
-    int charWidth() const;
+    int charWidth() const;  // columnWidth rounded up, for scroll steps
+    int columnX(std::uint64_t column) const;
     int visibleLines() const;  // lines that fit wholly
     std::uint64_t previousLineStart(std::uint64_t lineStart) const;
     std::uint64_t moveLines(std::uint64_t lineStart, std::int64_t lines) const;
@@ -78,7 +86,6 @@ class LogView : public QAbstractScrollArea {
     void onScrollAction(int action);
     void onScrollValue(int value);
     void onIndexProgress();
-    std::uint64_t offsetAt(const QPoint& point) const;
     void moveCaret(std::uint64_t offset, bool extend);
 
     std::shared_ptr<const LogText> text_;

@@ -191,47 +191,16 @@ QString LogViewAccessible::textAfterOffset(int offset, QAccessible::TextBoundary
 }
 
 QRect LogViewAccessible::characterRect(int offset) const {
-    const auto& text = view()->text();
-    if (!text) {
-        return {};
-    }
-    // Rows counted from the top line; only characters on screen have a place.
-    const std::uint64_t lineStart = text->lineStartOf(std::clamp(offset, 0, characterCount()));
-    int row = 0;
-    std::uint64_t at = view()->topLineStart();
-    while (at != LogText::npos && at < lineStart && at <= view()->bottomLineStart()) {
-        at = text->nextLineStart(at);
-        ++row;
-    }
-    if (at != lineStart) {
-        return {};
-    }
-    const QFontMetrics metrics = view()->fontMetrics();
-    const int width = metrics.horizontalAdvance(QLatin1Char('M'));
-    const auto column = static_cast<int>(columnOfByte(text->line(lineStart), offset - lineStart));
-    const QPoint topLeft(column * width - view()->horizontalScrollBar()->value(),
-                         row * metrics.lineSpacing());
-    return QRect(view()->viewport()->mapToGlobal(topLeft), QSize(width, metrics.lineSpacing()));
+    const QRect local = view()->characterRect(static_cast<std::uint64_t>(std::max(0, offset)));
+    return local.isEmpty() ? QRect()
+                           : QRect(view()->viewport()->mapToGlobal(local.topLeft()), local.size());
 }
 
 int LogViewAccessible::offsetAtPoint(const QPoint& point) const {
-    const auto& text = view()->text();
-    if (!text) {
+    if (view()->isEmpty()) {
         return -1;
     }
-    const QPoint local = view()->viewport()->mapFromGlobal(point);
-    const QFontMetrics metrics = view()->fontMetrics();
-    std::uint64_t lineStart = view()->topLineStart();
-    for (int row = local.y() / metrics.lineSpacing(); row > 0; --row) {
-        const std::uint64_t next = text->nextLineStart(lineStart);
-        if (next == LogText::npos) {
-            break;
-        }
-        lineStart = next;
-    }
-    const int x = std::max(0, local.x() + view()->horizontalScrollBar()->value());
-    const std::uint64_t offset =
-        lineStart + byteOfColumn(text->line(lineStart), x / metrics.horizontalAdvance('M'));
+    const std::uint64_t offset = view()->offsetAt(view()->viewport()->mapFromGlobal(point));
     return static_cast<int>(std::min<std::uint64_t>(offset, INT_MAX));
 }
 

@@ -92,6 +92,7 @@ class LogPaneTest : public QObject {
                                 "Refresh the log for this task."};
         for (int i = 0; i < actions.size(); ++i) {
             QCOMPARE(actions[i]->text(), captions[i]);
+            QCOMPARE(actions[i]->iconText(), captions[i]);
             QCOMPARE(actions[i]->toolTip(), hints[i]);
             QVERIFY(!actions[i]->isEnabled());
         }
@@ -236,11 +237,11 @@ class LogPaneTest : public QObject {
 
         // Press at the start of the last line, shift-click after its fourth character.
         const int height = view()->fontMetrics().lineSpacing();
-        const int width = view()->fontMetrics().horizontalAdvance('M');
+        const qreal width = view()->columnWidth();
         const int lastRow = 2;
         QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, QPoint(1, lastRow * height + 2));
         QTest::mouseClick(view()->viewport(), Qt::LeftButton, Qt::ShiftModifier,
-                          QPoint(4 * width + 1, lastRow * height + 2));
+                          QPoint(static_cast<int>(4 * width) + 1, lastRow * height + 2));
         QCOMPARE(view()->selectedText(), QString("seco"));
     }
 
