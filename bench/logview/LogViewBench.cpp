@@ -20,6 +20,7 @@
 #include "About.h"
 #include "AccountMan.h"
 #include "BrandRecord.h"
+#include "LogFile.h"
 #include "LogFindBar.h"
 #include "LogIndex.h"
 #include "LogPane.h"
@@ -130,6 +131,26 @@ int timeView(const std::string& workDirectory, const std::string& task, const st
     std::printf("whole index ready:      %.3f s (%llu lines)\n", indexed,
                 static_cast<unsigned long long>(pane.view()->index()->lineCount()));
     std::printf("RSS growth:             %.1f MB\n", static_cast<double>(after - before) / 1024);
+    {
+        // The view alone on the snapshot now on disk: what the copy costs is the difference.
+        LogView view;
+        view.resize(1000, 400);
+        view.show();
+        const long viewBefore = residentKb();
+        QElapsedTimer viewTimer;
+        viewTimer.start();
+        view.setText(
+            std::make_shared<LogText>(LogFile::open(workDirectory + "Log/" + task + ".log.tmp")));
+        view.viewport()->repaint();
+        const double viewFirst = seconds(viewTimer);
+        while (!view.indexComplete()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
+        std::printf(
+            "view alone on the snapshot: first screen %.3f s, whole index %.3f s, RSS growth %.1f "
+            "MB\n",
+            viewFirst, seconds(viewTimer), static_cast<double>(residentKb() - viewBefore) / 1024);
+    }
     if (!word.empty()) {
         pane.findAction()->trigger();
         pane.findChild<QLineEdit*>("edtFind")->setText(QString::fromStdString(word));
@@ -179,6 +200,26 @@ int show(const std::string& workDirectory, const std::string& task, const std::s
     pane.resize(1000, 420);
     pane.show();
     pane.ShowLog(task);
+    {
+        // The view alone on the snapshot now on disk: what the copy costs is the difference.
+        LogView view;
+        view.resize(1000, 400);
+        view.show();
+        const long viewBefore = residentKb();
+        QElapsedTimer viewTimer;
+        viewTimer.start();
+        view.setText(
+            std::make_shared<LogText>(LogFile::open(workDirectory + "Log/" + task + ".log.tmp")));
+        view.viewport()->repaint();
+        const double viewFirst = seconds(viewTimer);
+        while (!view.indexComplete()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
+        std::printf(
+            "view alone on the snapshot: first screen %.3f s, whole index %.3f s, RSS growth %.1f "
+            "MB\n",
+            viewFirst, seconds(viewTimer), static_cast<double>(residentKb() - viewBefore) / 1024);
+    }
     if (!word.empty()) {
         pane.findAction()->trigger();
         pane.findChild<QLineEdit*>("edtFind")->setText(QString::fromStdString(word));

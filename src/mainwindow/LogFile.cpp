@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -100,6 +101,15 @@ std::shared_ptr<const LogFile> LogFile::open(const std::string& path) {
     }
     ::madvise(data, size, MADV_SEQUENTIAL);
     return std::shared_ptr<const LogFile>(new LogFile(static_cast<const char*>(data), size));
+}
+
+void LogFile::release(std::uint64_t offset, std::uint64_t length) const {
+    const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+    const std::uint64_t begin = (offset + page - 1) / page * page;  // whole pages only
+    const std::uint64_t end = std::min(offset + length, size_) / page * page;
+    if (data_ != nullptr && begin < end) {
+        ::madvise(const_cast<char*>(data_) + begin, end - begin, MADV_DONTNEED);
+    }
 }
 
 LogFile::~LogFile() {

@@ -19,6 +19,10 @@ class LogFile {
     LogFile& operator=(const LogFile&) = delete;
 
     std::string_view bytes() const { return {data_, size_}; }
+    // Lets the kernel drop the pages of [offset, offset + length) from this process; they are
+    // read again from the page cache when touched. Keeps a full scan from holding the file in
+    // the resident set.
+    void release(std::uint64_t offset, std::uint64_t length) const;
 
   private:
     LogFile(const char* data, std::uint64_t size) : data_(data), size_(size) {}

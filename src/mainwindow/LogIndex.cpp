@@ -35,6 +35,7 @@ void LogIndex::run() {
         checkpoints_.push_back(0);
     }
     while (start != LogText::npos && !stop_) {
+        const std::uint64_t partStart = start;
         const std::uint64_t partEnd = std::min(size, start + kPart);
         found.clear();
         // Walk the lines that start inside this part.
@@ -48,6 +49,7 @@ void LogIndex::run() {
             }
             start = next;
         }
+        text.release(partStart, start == LogText::npos ? size : start);
         std::lock_guard lock(mutex_);
         line += count;
         lineCount_ = line;

@@ -77,6 +77,7 @@ std::uint64_t findInRange(const LogText& text, Matcher& matcher, bool forward, s
             const std::uint64_t chunkBegin = forward ? pieceBegin + done : pieceEnd - done - length;
             const std::uint64_t hit =
                 matcher.find(text.bytes(chunkBegin, chunkBegin + length), !forward);
+            text.release(chunkBegin, chunkBegin + length);
             if (hit != LogText::npos) {
                 return chunkBegin + hit;
             }

@@ -57,6 +57,13 @@ std::string_view LogText::line(std::uint64_t lineStart) const {
     return rest;
 }
 
+void LogText::release(std::uint64_t from, std::uint64_t to) const {
+    from = std::max(from, kHeaderSize);
+    if (keepAlive_ && from < to) {
+        keepAlive_->release(from - kHeaderSize, to - from);
+    }
+}
+
 std::string_view LogText::bytes(std::uint64_t from, std::uint64_t to) const {
     if (from < kHeaderSize) {
         return kHeaderText.substr(from, std::min(to, kHeaderSize) - from);

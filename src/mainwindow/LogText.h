@@ -35,6 +35,8 @@ class LogText {
     std::string_view line(std::uint64_t lineStart) const;
     // The bytes in [from, to), which must not cross the header's end unless `from` is 0.
     std::string_view bytes(std::uint64_t from, std::uint64_t to) const;
+    // Lets the pages of the file behind [from, to) go from the resident set (see LogFile).
+    void release(std::uint64_t from, std::uint64_t to) const;
     // Writes [from, to) to `out` piece by piece.
     template <typename Sink>
     void forEachPiece(std::uint64_t from, std::uint64_t to, Sink&& out) const;
