@@ -147,7 +147,7 @@ int timeView(const std::string& workDirectory, const std::string& task, const st
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         }
         std::printf(
-            "view alone on the snapshot: first screen %.3f s, whole index %.3f s, RSS growth %.1f "
+            "view alone on the snapshot: first screen %.4f s, whole index %.3f s, RSS growth %.1f "
             "MB\n",
             viewFirst, seconds(viewTimer), static_cast<double>(residentKb() - viewBefore) / 1024);
     }
@@ -216,7 +216,7 @@ int show(const std::string& workDirectory, const std::string& task, const std::s
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         }
         std::printf(
-            "view alone on the snapshot: first screen %.3f s, whole index %.3f s, RSS growth %.1f "
+            "view alone on the snapshot: first screen %.4f s, whole index %.3f s, RSS growth %.1f "
             "MB\n",
             viewFirst, seconds(viewTimer), static_cast<double>(residentKb() - viewBefore) / 1024);
     }

@@ -62,6 +62,11 @@ LogFindBar::LogFindBar(LogView& view, QWidget* parent)
         lblStatus_->clear();
         view_.select(from, to);
     });
+    // A hit in a text the view no longer shows means nothing.
+    connect(&view_, &LogView::textChanged, this, [this] {
+        search_->cancel();
+        lblStatus_->clear();
+    });
     connect(search_, &LogSearch::notFound, this, [this] { lblStatus_->setText("Not found"); });
 }
 

@@ -57,6 +57,7 @@ void LogView::setText(std::shared_ptr<const LogText> text) {
     horizontalScrollBar()->setValue(0);
     updateScrollBars();
     viewport()->update();
+    emit textChanged();
 }
 
 bool LogView::indexComplete() const {
@@ -386,8 +387,11 @@ void LogView::moveCaret(std::uint64_t offset, bool extend) {
 }
 
 void LogView::select(std::uint64_t from, std::uint64_t to) {
-    anchor_ = from;
-    moveCaret(to, true);
+    if (!text_) {
+        return;
+    }
+    anchor_ = std::min(from, text_->size());
+    moveCaret(std::min(to, text_->size()), true);
 }
 
 void LogView::selectAll() {

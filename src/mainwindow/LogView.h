@@ -57,6 +57,8 @@ class LogView : public QAbstractScrollArea {
     void selectAll();
 
   signals:
+    // A new text is shown (or the view was emptied).
+    void textChanged();
     // The line index made progress or is complete.
     void indexProgressed();
 
