@@ -105,6 +105,13 @@ double seconds(const QElapsedTimer& timer) {
     return static_cast<double>(timer.nsecsElapsed()) / 1e9;
 }
 
+// Opens the find bar of `pane` and searches for `word` from the caret (the end).
+void startFind(TLogPane& pane, const std::string& word) {
+    pane.findAction()->trigger();
+    pane.findChild<QLineEdit*>("edtFind")->setText(QString::fromStdString(word));
+    pane.findBar()->findNext();
+}
+
 int timeView(const std::string& workDirectory, const std::string& task, const std::string& word) {
     AnswerYes prompts;
     TLogPane pane(workDirectory, prompts);
@@ -152,11 +159,9 @@ int timeView(const std::string& workDirectory, const std::string& task, const st
             viewFirst, seconds(viewTimer), static_cast<double>(residentKb() - viewBefore) / 1024);
     }
     if (!word.empty()) {
-        pane.findAction()->trigger();
-        pane.findChild<QLineEdit*>("edtFind")->setText(QString::fromStdString(word));
         QElapsedTimer findTimer;
         findTimer.start();
-        pane.findBar()->findNext();
+        startFind(pane, word);
         while (pane.findBar()->searching()) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         }
@@ -200,30 +205,8 @@ int show(const std::string& workDirectory, const std::string& task, const std::s
     pane.resize(1000, 420);
     pane.show();
     pane.ShowLog(task);
-    {
-        // The view alone on the snapshot now on disk: what the copy costs is the difference.
-        LogView view;
-        view.resize(1000, 400);
-        view.show();
-        const long viewBefore = residentKb();
-        QElapsedTimer viewTimer;
-        viewTimer.start();
-        view.setText(
-            std::make_shared<LogText>(LogFile::open(workDirectory + "Log/" + task + ".log.tmp")));
-        view.viewport()->repaint();
-        const double viewFirst = seconds(viewTimer);
-        while (!view.indexComplete()) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        }
-        std::printf(
-            "view alone on the snapshot: first screen %.4f s, whole index %.3f s, RSS growth %.1f "
-            "MB\n",
-            viewFirst, seconds(viewTimer), static_cast<double>(residentKb() - viewBefore) / 1024);
-    }
     if (!word.empty()) {
-        pane.findAction()->trigger();
-        pane.findChild<QLineEdit*>("edtFind")->setText(QString::fromStdString(word));
-        pane.findBar()->findNext();
+        startFind(pane, word);
     }
     return QApplication::exec();
 }
