@@ -125,6 +125,10 @@ int timeView(const std::string& workDirectory, const std::string& task, const st
     QElapsedTimer timer;
     timer.start();
     pane.ShowLog(task);
+    const double blocked = seconds(timer);  // the window waits only this long
+    while (pane.copying()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
     const double loaded = seconds(timer);
     pane.view()->viewport()->repaint();  // the first screen, painted now
     const double firstScreen = seconds(timer);
@@ -133,6 +137,7 @@ int timeView(const std::string& workDirectory, const std::string& task, const st
     }
     const double indexed = seconds(timer);
     const long after = residentKb();
+    std::printf("ShowLog call (window busy): %.3f s\n", blocked);
     std::printf("snapshot copy and load: %.3f s\nfirst screen of the end: %.3f s\n", loaded,
                 firstScreen);
     std::printf("whole index ready:      %.3f s (%llu lines)\n", indexed,

@@ -44,16 +44,21 @@ class Descriptor {
 }
 
 // Copies the whole of `in` to `out`; copy_file_range where the kernel can, plain reads else.
-void copyContents(int in, int out, const std::string& from, const std::string& to) {
+void copyContents(int in, int out, const std::string& from, const std::string& to,
+                  const std::atomic<bool>* stop) {
     if (::ioctl(out, FICLONE, in) == 0) {
         return;
     }
     bool useRange = true;
     std::vector<char> buffer;
     for (;;) {
+        if (stop != nullptr && stop->load()) {
+            throw platform::PlatformError(platform::ErrorCode::Fail,
+                                          "Copy of " + from + " cancelled");
+        }
         ssize_t copied = -1;
         if (useRange) {
-            copied = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
+            copied = ::copy_file_range(in, nullptr, out, nullptr, 64 << 20, 0);
             if (copied < 0 &&
                 (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
                 useRange = false;
@@ -155,13 +160,14 @@ void replaceFile(const std::string& to,
     }
 }
 
-void copyFileOver(const std::string& from, const std::string& to) {
+void copyFileOver(const std::string& from, const std::string& to, const std::atomic<bool>* stop) {
     Descriptor in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0) {
         fail("Cannot open " + from);
     }
-    replaceFile(to,
-                [&](int out, const std::string& name) { copyContents(in.get(), out, from, name); });
+    replaceFile(to, [&](int out, const std::string& name) {
+        copyContents(in.get(), out, from, name, stop);
+    });
 }
 
 }  // namespace zantrel::mainwindow

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -34,7 +35,9 @@ class LogFile {
 // beside `to` (a reflink where the file system offers one, else copy_file_range) that is then
 // renamed over it, so `to` is never half-written and a map of the old `to` stays valid.
 // Throws platform::PlatformError naming the file that failed; `to` is left as it was then.
-void copyFileOver(const std::string& from, const std::string& to);
+// Setting `*stop` abandons the copy the same way.
+void copyFileOver(const std::string& from, const std::string& to,
+                  const std::atomic<bool>* stop = nullptr);
 
 // Replaces `to` with what `fill` writes to the descriptor of a temporary file beside it, then
 // renames it over `to` (keeping the mode of an existing `to`, else 0644). `fill` gets the temporary

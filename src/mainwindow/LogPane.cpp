@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -83,16 +84,24 @@ TLogPane::TLogPane(std::string workDirectory, app::PromptService& prompts, QWidg
     connect(findPrevious, &QAction::triggered, findBar_, &LogFindBar::findPrevious);
     addActions({find_, findNext, findPrevious});
 
+    lblCopying_ = new QLabel(this);
+    lblCopying_->setObjectName("lblCopying");
+    lblCopying_->setContentsMargins(4, 2, 4, 2);
+    lblCopying_->hide();
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(toolBar_);
+    layout->addWidget(lblCopying_);
     layout->addWidget(view_, 1);
     layout->addWidget(findBar_);
     setMinimumHeight(10);
 }
 
-TLogPane::~TLogPane() = default;
+TLogPane::~TLogPane() {
+    cancelCopy();
+}
 
 void TLogPane::SetActionsEnabled(bool enabled) {
     clearLog_->setEnabled(enabled);
@@ -109,19 +118,65 @@ std::string TLogPane::snapshotPath() const {
 }
 
 void TLogPane::ShowLog(const std::string& taskName) {
+    cancelCopy();
     taskName_ = taskName;
-    std::error_code ignored;
-    if (taskName_.empty() || !std::filesystem::exists(logPath(), ignored)) {
+    std::error_code error;
+    const std::uint64_t size = taskName_.empty() ? 0 : std::filesystem::file_size(logPath(), error);
+    if (taskName_.empty() || (error && !std::filesystem::exists(logPath(), error))) {
         view_->setText(nullptr);
         return;
     }
-    try {
-        copyFileOver(logPath(), snapshotPath());
-    } catch (const platform::PlatformError&) {
-        // A failed copy leaves whatever the view showed before, without a message.
+    if (size < backgroundCopyBytes_) {
+        try {
+            copyFileOver(logPath(), snapshotPath());
+        } catch (const platform::PlatformError&) {
+            // A failed copy leaves whatever the view showed before, without a message.
+            return;
+        }
+        load(snapshotPath());
         return;
     }
-    view_->setText(std::make_shared<LogText>(LogFile::open(snapshotPath())));
+    const std::uint64_t generation = ++copyGeneration_;
+    lblCopying_->setText(QString("Copying the log of %1 MB...").arg(size >> 20));
+    lblCopying_->show();
+    copyWorker_ = std::thread([this, generation, log = logPath(), snapshot = snapshotPath()] {
+        bool copied = true;
+        try {
+            copyFileOver(log, snapshot, &copyStop_);
+        } catch (const platform::PlatformError&) {
+            copied = false;
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, copied, snapshot] { finishCopy(generation, copied, snapshot); },
+            Qt::QueuedConnection);
+    });
+}
+
+void TLogPane::cancelCopy() {
+    ++copyGeneration_;  // an answer still on its way is dropped
+    if (copyWorker_.joinable()) {
+        copyStop_ = true;
+        copyWorker_.join();
+        copyStop_ = false;
+    }
+    lblCopying_->hide();
+}
+
+void TLogPane::finishCopy(std::uint64_t generation, bool copied, const std::string& snapshot) {
+    if (generation != copyGeneration_) {
+        return;
+    }
+    copyWorker_.join();
+    lblCopying_->hide();
+    if (copied) {
+        load(snapshot);
+    }
+    // A failed copy leaves whatever the view showed before, without a message.
+}
+
+void TLogPane::load(const std::string& snapshot) {
+    view_->setText(std::make_shared<LogText>(LogFile::open(snapshot)));
 }
 
 void TLogPane::RefreshLog() {
@@ -135,6 +190,7 @@ void TLogPane::ClearLog() {
                       app::PromptButtons::YesNo) == app::PromptAnswer::No) {
         return;
     }
+    cancelCopy();
     if (!taskName_.empty()) {
         // A failure to delete is not reported; the view is emptied all the same.
         std::error_code ignored;

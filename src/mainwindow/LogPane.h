@@ -1,9 +1,13 @@
 #pragma once
 
 #include <QWidget>
+#include <atomic>
+#include <cstdint>
 #include <string>
+#include <thread>
 
 class QAction;
+class QLabel;
 class QToolBar;
 
 namespace zantrel::app {
@@ -28,8 +32,14 @@ class TLogPane : public QWidget {
     // Loads the log of `taskName` into the view: copies Log/<name>.log over
     // Log/<name>.log.tmp and shows that snapshot under the log header line, scrolled to its
     // last line. An empty name or a missing log empties the view; a failed copy leaves the
-    // view as it was. Errors while loading are thrown as platform::PlatformError.
+    // view as it was. Errors while loading are thrown as platform::PlatformError. A log of
+    // backgroundCopyBytes or more is copied on a worker thread (the view keeps its text until
+    // the copy is done, see copying()), so the window never waits for the disk.
     void ShowLog(const std::string& taskName);
+    // True while a snapshot copy runs on the worker thread.
+    bool copying() const { return copyWorker_.joinable(); }
+    static constexpr std::uint64_t kBackgroundCopyBytes = 32 << 20;
+    void setBackgroundCopyBytes(std::uint64_t bytes) { backgroundCopyBytes_ = bytes; }
 
     // "Clear Log", "Save as..." and "Refresh Log", disabled until SetActionsEnabled(true).
     QAction* clearLogAction() const { return clearLog_; }
@@ -55,6 +65,9 @@ class TLogPane : public QWidget {
   private:
     std::string logPath() const;
     std::string snapshotPath() const;
+    void cancelCopy();
+    void finishCopy(std::uint64_t generation, bool copied, const std::string& snapshot);
+    void load(const std::string& snapshot);
 
     std::string workDirectory_;
     app::PromptService& prompts_;
@@ -66,6 +79,11 @@ class TLogPane : public QWidget {
     QAction* saveAs_ = nullptr;
     QAction* refreshLog_ = nullptr;
     QAction* find_ = nullptr;
+    QLabel* lblCopying_ = nullptr;
+    std::uint64_t backgroundCopyBytes_ = kBackgroundCopyBytes;
+    std::thread copyWorker_;
+    std::atomic<bool> copyStop_{false};
+    std::uint64_t copyGeneration_ = 0;
 };
 
 }  // namespace zantrel::mainwindow

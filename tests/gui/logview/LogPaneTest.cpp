@@ -157,6 +157,34 @@ class LogPaneTest : public QObject {
         QVERIFY(prompts_.prompts().empty());
     }
 
+    void bigLogsAreCopiedOnAWorkerWhileTheViewKeepsItsText() {
+        writeLog("old run\n");
+        pane_->ShowLog("Nightly");
+        pane_->setBackgroundCopyBytes(0);
+        writeLog("new run\n", std::ios::app);
+        pane_->RefreshLog();
+        QVERIFY(pane_->copying());
+        QCOMPARE(lastShownLine(), std::string("old run"));
+        QTRY_VERIFY(!pane_->copying());
+        QCOMPARE(lastShownLine(), std::string("new run"));
+
+        // A copy overtaken by another task's ShowLog never reaches the view.
+        std::ofstream(logPath("Other"), std::ios::binary) << "other task\n";
+        pane_->RefreshLog();
+        pane_->ShowLog("Other");
+        QTRY_VERIFY(!pane_->copying());
+        QTest::qWait(50);
+        QCOMPARE(lastShownLine(), std::string("other task"));
+
+        // A failed copy on the worker leaves the view as it was.
+        std::filesystem::remove(logPath("Other") + ".tmp");
+        std::filesystem::create_directories(logPath("Other") + ".tmp/busy");
+        pane_->RefreshLog();
+        QTRY_VERIFY(!pane_->copying());
+        QCOMPARE(lastShownLine(), std::string("other task"));
+        QVERIFY(prompts_.prompts().empty());
+    }
+
     void clearLogAsksFirstThenRemovesBothFiles() {
         writeLog("run 1\n");
         pane_->ShowLog("Nightly");
