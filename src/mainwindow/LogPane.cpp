@@ -103,6 +103,10 @@ TLogPane::~TLogPane() {
     cancelCopy();
 }
 
+QSize TLogPane::sizeHint() const {
+    return {QWidget::sizeHint().width(), 150};
+}
+
 void TLogPane::SetActionsEnabled(bool enabled) {
     clearLog_->setEnabled(enabled);
     saveAs_->setEnabled(enabled);

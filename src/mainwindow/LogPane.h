@@ -48,6 +48,8 @@ class TLogPane : public QWidget {
     // Ctrl+F (F3 and Shift+F3 for the next and previous hit).
     QAction* findAction() const { return find_; }
     void SetActionsEnabled(bool enabled);
+    // 150 pixels high at start; the splitter may take it down to 10.
+    QSize sizeHint() const override;
 
     // The task whose log is shown (what ShowLog was last given), "" when none.
     const std::string& currentTask() const { return taskName_; }

@@ -99,6 +99,9 @@ class LogPaneTest : public QObject {
         pane_->SetActionsEnabled(true);
         QVERIFY(pane_->refreshLogAction()->isEnabled());
         QCOMPARE(view()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(pane_->sizeHint().height(), 150);
+        QCOMPARE(pane_->minimumHeight(), 10);
+        QCOMPARE(view()->objectName(), QString("re_LogFile"));
         QVERIFY(view()->font().fixedPitch() || QFontInfo(view()->font()).fixedPitch());
     }
 
