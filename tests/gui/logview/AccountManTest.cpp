@@ -1,6 +1,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 
@@ -32,6 +33,9 @@ class AccountManTest : public QObject {
             auto* field = dialog.findChild<QLineEdit*>(name);
             QVERIFY(field);
             QCOMPARE(field->echoMode(), QLineEdit::Password);
+            QCOMPARE(
+                field->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, field),
+                int('*'));
         }
         QStringList captions;
         for (QLabel* label : dialog.findChildren<QLabel*>()) {

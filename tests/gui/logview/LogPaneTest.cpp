@@ -144,6 +144,33 @@ class LogPaneTest : public QObject {
         QCOMPARE(shownLines()[1], std::string("line 1"));
     }
 
+    void scrollingWhileIndexingCountsBytesThenKeepsThePlaceInLines() {
+        writeLog(numberedLines(5000));
+        pane_->ShowLog("Nightly");
+        // Until the view hears from the index on its own thread, the scroll bar counts bytes.
+        QVERIFY(!view()->indexComplete());
+        QScrollBar* bar = view()->verticalScrollBar();
+        const auto& text = view()->text();
+        QCOMPARE(static_cast<std::uint64_t>(bar->maximum()), text->size());
+        QCOMPARE(bar->value(), bar->maximum());
+        QCOMPARE(lastShownLine(), std::string("line 5000"));
+
+        bar->setValue(bar->maximum() / 2);
+        const std::uint64_t middle = view()->topLineStart();
+        QCOMPARE(text->lineStartOf(static_cast<std::uint64_t>(bar->maximum() / 2)), middle);
+        bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        QCOMPARE(view()->topLineStart(), text->nextLineStart(middle));
+        const std::string top = shownLines().front();
+
+        QTRY_VERIFY_WITH_TIMEOUT(view()->indexComplete(), 20000);
+        QCOMPARE(shownLines().front(), top);
+        QCOMPARE(static_cast<std::uint64_t>(bar->value()),
+                 view()->index()->lineOf(view()->topLineStart()));
+        QCOMPARE(bar->maximum(), 5001 - bar->pageStep());
+        bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        QCOMPARE(view()->topLineStart(), middle);
+    }
+
     void refreshShowsLinesAddedSinceAndAFailedCopyKeepsTheView() {
         writeLog(numberedLines(10));
         pane_->ShowLog("Nightly");
