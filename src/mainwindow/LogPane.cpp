@@ -45,7 +45,7 @@ TLogPane::TLogPane(std::string workDirectory, app::PromptService& prompts, QWidg
     refreshLog_ = makeAction(this, "Refresh Log", "Refresh the log for this task.", "view-refresh",
                              QStyle::SP_BrowserReload);
     clearLog_->setObjectName("acClearLog");
-    saveAs_->setObjectName("acSaveLog");
+    saveAs_->setObjectName("acSaveAs");
     refreshLog_->setObjectName("acRefreshLog");
     connect(clearLog_, &QAction::triggered, this, &TLogPane::ClearLog);
     connect(saveAs_, &QAction::triggered, this, &TLogPane::SaveAs);

@@ -96,6 +96,10 @@ class LogPaneTest : public QObject {
             QCOMPARE(actions[i]->toolTip(), hints[i]);
             QVERIFY(!actions[i]->isEnabled());
         }
+        // The main window finds them by these names.
+        QCOMPARE(pane_->findChild<QAction*>("acClearLog"), pane_->clearLogAction());
+        QCOMPARE(pane_->findChild<QAction*>("acSaveAs"), pane_->saveAsAction());
+        QCOMPARE(pane_->findChild<QAction*>("acRefreshLog"), pane_->refreshLogAction());
         pane_->SetActionsEnabled(true);
         QVERIFY(pane_->refreshLogAction()->isEnabled());
         QCOMPARE(view()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
