@@ -8,12 +8,14 @@ repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 packages=(
     build-essential g++ cmake ninja-build pkg-config git
-    qt6-base-dev qt6-base-dev-tools libgl-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev libqt6svg6
     libgtest-dev libgmock-dev
     libpugixml-dev libpam0g-dev libacl1-dev
     libxml2-utils
     clang-14 libclang-rt-14-dev clang-format
     xvfb xauth fonts-dejavu-core rsync hyperfine tzdata
+    libsystemd-dev dbus librsvg2-bin scdoc help2man gzip man-db dpkg-dev
+    desktop-file-utils appstream lintian
 )
 
 missing=()

@@ -3,11 +3,13 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <thread>
 
 #include "ActionLauncher.h"
 #include "BatteryStatus.h"
 #include "PlatformError.h"
+#include "RunEndNotice.h"
 #include "RunPlanner.h"
 #include "RunResults.h"
 #include "SecureFiles.h"
@@ -428,6 +430,10 @@ void SchedulerCore::collectEnded(WakeTime now) {
 void SchedulerCore::finishRun(Record& record, std::uint32_t code, WakeTime now) {
     recordState(record, !record.instances.empty(), code, now);
     const ScheduledTask& task = record.task;
+    // The desktop hears of a failed run; the record above never depends on it.
+    notify::reportRunEnd(
+        {task.displayName, task.actions.empty() ? "" : task.actions.front().program, code},
+        std::filesystem::path(settings_.cmdrunPath).replace_filename("zantrel-notify"), log_);
     // A failure is the program's own (an exit code, or it could not start); a run the
     // service or the user ended is not restarted.
     bool failed = code != 0 && code != result::Terminated && code != result::Interrupted &&

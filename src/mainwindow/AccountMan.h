@@ -1,10 +1,30 @@
 #pragma once
 
+#include <QDialog>
 #include <string>
 
-class QWidget;
+class QLineEdit;
+class QPushButton;
 
 namespace zantrel::mainwindow {
+
+// The password dialog "Enter the password": the password twice, masked; OK is enabled exactly
+// when both texts are equal (case-sensitive), so an empty password can be confirmed too.
+class TfrmAccountMan : public QDialog {
+    Q_OBJECT
+  public:
+    explicit TfrmAccountMan(QWidget* parent = nullptr);
+
+    // The first field's text.
+    std::string password() const;
+
+  private:
+    void updateOk();
+
+    QLineEdit* edtPassword_;
+    QLineEdit* edtConfirm_;
+    QPushButton* btnOk_;
+};
 
 // The password prompt: asks for a password twice. When the user confirms with OK, the first
 // field's text goes into `password` and the answer is true; otherwise `password` is left

@@ -1,7 +1,14 @@
 #pragma once
 
 #include <QWidget>
+#include <atomic>
+#include <cstdint>
 #include <string>
+#include <thread>
+
+class QAction;
+class QLabel;
+class QToolBar;
 
 namespace zantrel::app {
 class PromptService;
@@ -9,8 +16,12 @@ class PromptService;
 
 namespace zantrel::mainwindow {
 
+class LogView;
+class LogFindBar;
+
 // The log pane of the main window: shows a task's log from its snapshot and offers
-// Clear Log, Save as... and Refresh Log.
+// Clear Log, Save as... and Refresh Log. The main window puts the three actions in its menus
+// as they are and enables them while a row with a task is selected (SetActionsEnabled).
 class TLogPane : public QWidget {
     Q_OBJECT
   public:
@@ -18,12 +29,63 @@ class TLogPane : public QWidget {
     TLogPane(std::string workDirectory, app::PromptService& prompts, QWidget* parent = nullptr);
     ~TLogPane() override;
 
-    // Loads the log of `taskName` into the view.
+    // Loads the log of `taskName` into the view: copies Log/<name>.log over
+    // Log/<name>.log.tmp and shows that snapshot under the log header line, scrolled to its
+    // last line. An empty name or a missing log empties the view; a failed copy leaves the
+    // view as it was. Errors while loading are thrown as platform::PlatformError. A log of
+    // backgroundCopyBytes or more is copied on a worker thread (the view keeps its text until
+    // the copy is done, see copying()), so the window never waits for the disk.
     void ShowLog(const std::string& taskName);
+    // True while a snapshot copy runs on the worker thread.
+    bool copying() const { return copyWorker_.joinable(); }
+    static constexpr std::uint64_t kBackgroundCopyBytes = 32 << 20;
+    void setBackgroundCopyBytes(std::uint64_t bytes) { backgroundCopyBytes_ = bytes; }
+
+    // "Clear Log", "Save as..." and "Refresh Log", disabled until SetActionsEnabled(true).
+    QAction* clearLogAction() const { return clearLog_; }
+    QAction* saveAsAction() const { return saveAs_; }
+    QAction* refreshLogAction() const { return refreshLog_; }
+    // Ctrl+F (F3 and Shift+F3 for the next and previous hit).
+    QAction* findAction() const { return find_; }
+    void SetActionsEnabled(bool enabled);
+    // 150 pixels high at start; the splitter may take it down to 10.
+    QSize sizeHint() const override;
+
+    // The task whose log is shown (what ShowLog was last given), "" when none.
+    const std::string& currentTask() const { return taskName_; }
+    LogView* view() const { return view_; }
+    LogFindBar* findBar() const { return findBar_; }
+
+  public slots:
+    // Asks for confirmation, deletes the log and its snapshot, and empties the view.
+    void ClearLog();
+    // Asks for a file name and writes the header line and the log to it.
+    void SaveAs();
+    // ShowLog of the current task.
+    void RefreshLog();
 
   private:
+    std::string logPath() const;
+    std::string snapshotPath() const;
+    void cancelCopy();
+    void finishCopy(std::uint64_t generation, bool copied, const std::string& snapshot);
+    void load(const std::string& snapshot);
+
     std::string workDirectory_;
     app::PromptService& prompts_;
+    std::string taskName_;
+    QToolBar* toolBar_ = nullptr;
+    LogView* view_ = nullptr;
+    LogFindBar* findBar_ = nullptr;
+    QAction* clearLog_ = nullptr;
+    QAction* saveAs_ = nullptr;
+    QAction* refreshLog_ = nullptr;
+    QAction* find_ = nullptr;
+    QLabel* lblCopying_ = nullptr;
+    std::uint64_t backgroundCopyBytes_ = kBackgroundCopyBytes;
+    std::thread copyWorker_;
+    std::atomic<bool> copyStop_{false};
+    std::uint64_t copyGeneration_ = 0;
 };
 
 }  // namespace zantrel::mainwindow

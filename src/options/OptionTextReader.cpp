@@ -1,8 +1,10 @@
 #include "OptionTextReader.h"
 
+#include <algorithm>
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "TaskOptionSet.h"
 #include "TaskTexts.h"
@@ -32,6 +34,7 @@ struct ReadPass {
     BlockBounds includeBlock = {};
     BlockBounds excludeFilesBlock = {};
     BlockBounds excludeDirectoriesBlock = {};
+    std::vector<size_t> unmatched = {};  // lines of the last pass that no rule read
 };
 
 enum class Match { Contains, Is, ContainsTwoCharactersTrimmed };
@@ -56,39 +59,55 @@ bool matches(const Rule& rule, std::string_view line) {
     return contains(line, rule.keyword);
 }
 
-// Tries the rules on each line in order; the first rule that matches decides.
+// Tries the rules on each line in order; the first rule that matches decides. Lines marked
+// in `values` are list entries and match no rule.
 void runPass(const std::vector<std::string>& lines, std::span<const Rule> rules, ReadPass& pass,
-             bool trimEachLine) {
+             bool trimEachLine, const std::vector<bool>& values = {}) {
+    pass.unmatched.clear();
     for (pass.line = 0; pass.line < lines.size(); ++pass.line) {
+        if (pass.line < values.size() && values[pass.line]) {
+            continue;
+        }
         std::string_view line = lines[pass.line];
         if (trimEachLine) {
             line = withoutLogPath(trimBlanks(line));
         }
-        for (const Rule& rule : rules) {
-            if (!matches(rule, line)) {
-                continue;
-            }
-            if (rule.flag != nullptr) {
-                pass.set.*rule.flag = true;
-            } else {
-                rule.apply(pass, valueAfter(line, rule.keyword));
-            }
-            break;
+        auto rule = std::find_if(rules.begin(), rules.end(),
+                                 [&](const Rule& r) { return matches(r, line); });
+        if (rule == rules.end()) {
+            pass.unmatched.push_back(pass.line);
+        } else if (rule->flag != nullptr) {
+            pass.set.*rule->flag = true;
+        } else {
+            rule->apply(pass, valueAfter(line, rule->keyword));
         }
     }
+}
+
+// The line numbers [first, last) a block selects as its entries.
+std::pair<size_t, size_t> entryRange(size_t lineCount, const BlockBounds& bounds,
+                                     MissingBegin missingBegin) {
+    if (!bounds.end || (!bounds.begin && missingBegin == MissingBegin::LeavesEmpty)) {
+        return {0, 0};
+    }
+    return {bounds.begin.value_or(0), std::min(*bounds.end, lineCount)};
 }
 
 std::vector<std::string> blockEntries(const std::vector<std::string>& lines,
                                       const BlockBounds& bounds, MissingBegin missingBegin) {
     std::vector<std::string> entries;
-    if (!bounds.end || (!bounds.begin && missingBegin == MissingBegin::LeavesEmpty)) {
-        return entries;
-    }
-    size_t end = std::min(*bounds.end, lines.size());
-    for (size_t i = bounds.begin.value_or(0); i < end; ++i) {
+    auto [first, last] = entryRange(lines.size(), bounds, missingBegin);
+    for (size_t i = first; i < last; ++i) {
         entries.push_back(lines[i]);
     }
     return entries;
+}
+
+void markEntries(std::vector<bool>& values, const BlockBounds& bounds, MissingBegin missingBegin) {
+    auto [first, last] = entryRange(values.size(), bounds, missingBegin);
+    for (size_t i = first; i < last; ++i) {
+        values[i] = true;
+    }
 }
 
 void readNumber(NumberOption& option, std::string_view value) {
@@ -215,21 +234,41 @@ const Rule kCopyRules[] = {
     {Match::Contains, "/NJS", &S::noJobSummary},
 };
 
-void readInclude(ReadPass& pass, const TaskText& text) {
-    runPass(text.lines, kIncludeRules, pass, false);
+// Where the blocks of an include or exclude text lie. The markers are found by the same
+// first-match tests as the switches, on a scratch set, before any switch is read: a block's
+// entries are only known once its end marker has been seen.
+ReadPass findBlocks(const TaskText& text, std::span<const Rule> rules, TaskOptionSet& scratch) {
+    ReadPass pass{scratch};
+    runPass(text.lines, rules, pass, false);
+    return pass;
+}
+
+// Entries of the lists are names and paths, not switches: on Linux every path holds "/", so
+// "/data/XLarge" would otherwise read as /XL. Each line is either an entry or a switch line.
+void readInclude(ReadPass& pass, const TaskText& text, std::vector<bool>& values) {
+    TaskOptionSet scratch;
+    const ReadPass blocks = findBlocks(text, kIncludeRules, scratch);
     // A missing start marker counts as line 0; a missing end marker appends nothing.
-    auto entries = blockEntries(text.lines, pass.includeBlock, MissingBegin::StartsAtTop);
+    values.assign(text.lines.size(), false);
+    markEntries(values, blocks.includeBlock, MissingBegin::StartsAtTop);
+    runPass(text.lines, kIncludeRules, pass, false, values);
+    auto entries = blockEntries(text.lines, blocks.includeBlock, MissingBegin::StartsAtTop);
     pass.set.includeFiles.insert(pass.set.includeFiles.end(), entries.begin(), entries.end());
 }
 
-void readExclude(ReadPass& pass, const TaskText& text) {
-    runPass(text.lines, kExcludeRules, pass, false);
+void readExclude(ReadPass& pass, const TaskText& text, std::vector<bool>& values) {
+    TaskOptionSet scratch;
+    const ReadPass blocks = findBlocks(text, kExcludeRules, scratch);
     // The exclude-files list needs both markers (an end marker alone selects nothing, as the
     // grammar gives no start for it); for directories a missing start counts as line 0.
+    values.assign(text.lines.size(), false);
+    markEntries(values, blocks.excludeFilesBlock, MissingBegin::LeavesEmpty);
+    markEntries(values, blocks.excludeDirectoriesBlock, MissingBegin::StartsAtTop);
+    runPass(text.lines, kExcludeRules, pass, false, values);
     pass.set.excludeFiles =
-        blockEntries(text.lines, pass.excludeFilesBlock, MissingBegin::LeavesEmpty);
+        blockEntries(text.lines, blocks.excludeFilesBlock, MissingBegin::LeavesEmpty);
     pass.set.excludeDirectories =
-        blockEntries(text.lines, pass.excludeDirectoriesBlock, MissingBegin::StartsAtTop);
+        blockEntries(text.lines, blocks.excludeDirectoriesBlock, MissingBegin::StartsAtTop);
 }
 
 }  // namespace
@@ -240,17 +279,51 @@ void LoadOptions(TaskOptionSet& set, TaskTexts& texts) {
         *text = text->trimmed();
     }
     ReadPass pass{set};
-    readInclude(pass, texts.mmoIncludeOptions);
-    readExclude(pass, texts.mmoExcludeOptions);
+    std::vector<bool> values;
+    readInclude(pass, texts.mmoIncludeOptions, values);
+    readExclude(pass, texts.mmoExcludeOptions, values);
     runPass(texts.mmoCopyOptions.lines, kCopyRules, pass, true);
+}
+
+UnreadLines unreadLines(const TaskTexts& texts) {
+    TaskOptionSet scratch;
+    ReadPass pass{scratch};
+    std::vector<bool> values;
+    // Header lines of empty files and the /IF, /XF and /XD lines below a start marker are
+    // part of the grammar, though no test reads them.
+    auto collect = [&](const TaskText& text, std::string_view header) {
+        std::vector<std::string> lines;
+        for (size_t i : pass.unmatched) {
+            const std::string& line = text.lines[i];
+            const bool belowStart = i > 0 && (text.lines[i - 1] == "::IF_BEGIN" ||
+                                              contains(text.lines[i - 1], "::XF_BEGING") ||
+                                              contains(text.lines[i - 1], "::XD_BEGIN"));
+            if (!belowStart && trimBlanks(line) != header && !trimBlanks(line).empty()) {
+                lines.push_back(line);
+            }
+        }
+        return lines;
+    };
+    UnreadLines unread;
+    readInclude(pass, texts.mmoIncludeOptions, values);
+    unread.include = collect(texts.mmoIncludeOptions, "::Include Options");
+    readExclude(pass, texts.mmoExcludeOptions, values);
+    unread.exclude = collect(texts.mmoExcludeOptions, "::Exclude Options");
+    runPass(texts.mmoCopyOptions.lines, kCopyRules, pass, true);
+    unread.copy = collect(texts.mmoCopyOptions, "::Copy Options");
+    return unread;
 }
 
 OptionLists readOptionLists(const TaskText& include, const TaskText& exclude) {
     TaskOptionSet scratch;
     ReadPass pass{scratch};
-    readInclude(pass, include);
-    readExclude(pass, exclude);
-    return {scratch.includeFiles, scratch.excludeFiles, scratch.excludeDirectories};
+    OptionLists lists;
+    readInclude(pass, include, lists.includeEntryLines);
+    readExclude(pass, exclude, lists.excludeEntryLines);
+    lists.includeFiles = scratch.includeFiles;
+    lists.excludeFiles = scratch.excludeFiles;
+    lists.excludeDirectories = scratch.excludeDirectories;
+    return lists;
 }
 
 }  // namespace zantrel::options

@@ -46,10 +46,16 @@ std::string quotedList(const char* keyword, const std::vector<std::string>& entr
     return part;
 }
 
-std::string includeSwitches(const TaskText& include) {
+// Whether line `i` is a list entry: a name or path, passed on only inside its quoted list.
+bool isEntry(const std::vector<bool>& entryLines, size_t i) {
+    return i < entryLines.size() && entryLines[i];
+}
+
+std::string includeSwitches(const TaskText& include, const std::vector<bool>& entryLines) {
     std::string switches;
-    for (const std::string& line : include.lines) {
-        if (line == "::IF_BEGIN" || line == "::IF_END") {
+    for (size_t i = 0; i < include.lines.size(); ++i) {
+        const std::string& line = include.lines[i];
+        if (isEntry(entryLines, i) || line == "::IF_BEGIN" || line == "::IF_END") {
             continue;
         }
         if (contains(line, "/IS") || contains(line, "/IT")) {
@@ -65,10 +71,11 @@ std::string includeSwitches(const TaskText& include) {
     return switches;
 }
 
-std::string excludeSwitches(const TaskText& exclude) {
+std::string excludeSwitches(const TaskText& exclude, const std::vector<bool>& entryLines) {
     std::string switches;
-    for (const std::string& line : exclude.lines) {
-        if (containsAny(line, {"::XF_BEGING", "::XF_END"})) {
+    for (size_t i = 0; i < exclude.lines.size(); ++i) {
+        const std::string& line = exclude.lines[i];
+        if (isEntry(entryLines, i) || containsAny(line, {"::XF_BEGING", "::XF_END"})) {
             continue;
         }
         if (auto found = firstContained(line, {"/XC", "/XN", "/XO", "/XX", "/XL"})) {
@@ -143,8 +150,8 @@ std::string engineArguments(const TaskScriptInputs& inputs, const TaskText& incl
     std::string arguments;
     for (const std::string& part :
          {quoted(inputs.sourceDirectory), quoted(inputs.destinationDirectory),
-          quotedList("/IF ", lists.includeFiles), includeSwitches(include),
-          quotedList("/XF ", lists.excludeFiles), excludeSwitches(exclude),
+          quotedList("/IF ", lists.includeFiles), includeSwitches(include, lists.includeEntryLines),
+          quotedList("/XF ", lists.excludeFiles), excludeSwitches(exclude, lists.excludeEntryLines),
           quotedList("/XD ", lists.excludeDirectories), copySwitches(copy, logPath)}) {
         appendPart(arguments, part);
     }

@@ -26,3 +26,31 @@ TEST(CommandLineTest, RunModeNeedsTheSwitchInAnyCaseAndANonEmptyName) {
             << c.args.size();
     }
 }
+
+TEST(CommandLineTest, HelpAndVersionAreAnsweredAndOtherCommandLinesAreNot) {
+    using zantrel::app::infoOptionAnswer;
+    struct Case {
+        std::vector<const char*> args;
+        const char* expected;  // a part of the answer, or nullptr for none
+    };
+    const std::vector<Case> cases{
+        {{"zantrel", "--help"}, "-run <task>"},
+        {{"zantrel", "-h"}, "Usage: zantrel [options]"},
+        {{"zantrel", "--version"}, "zantrel 3.4\n"},
+        {{"zantrel", "-v"}, "zantrel 3.4\n"},
+        {{"zantrel"}, nullptr},
+        {{"zantrel", "-run"}, nullptr},
+        {{"zantrel", "-platform", "offscreen"}, nullptr},
+        {{"zantrel", "--unknown"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        auto answer = infoOptionAnswer(static_cast<int>(c.args.size()), c.args.data());
+        if (c.expected == nullptr) {
+            EXPECT_FALSE(answer) << c.args.back();
+            continue;
+        }
+        ASSERT_TRUE(answer) << c.args.back();
+        EXPECT_NE(answer->text.find(c.expected), std::string::npos) << answer->text;
+        EXPECT_EQ(answer->exitCode, 0);
+    }
+}

@@ -116,24 +116,51 @@ TEST(LoadOptionsTest, WholeLineTestsAvoidTheSubstringTraps) {
     });
 }
 
-TEST(LoadOptionsTest, ListEntriesAreTestedAgainstTheKeywordsToo) {
+// Every keyword the include and exclude tests look for, placed inside a Linux path.
+const std::vector<std::string> kPathsHoldingEveryKeyword = {
+    "/data/ISOs/*.iso", "Projects/IT/*.doc", "/A",         "/M",          "/srv/IA:x",
+    "/src/XCache",      "/src/XNotes",       "/src/XOld",  "/src/XXL",    "/src/XLarge",
+    "/src/XA:b",        "/v/MAX:1",          "/v/MIN:2",   "/v/MAXAGE:3", "/v/MINAGE:4",
+    "/v/MAXLAD:5",      "/v/MINLAD:6",       "/src/XJunk", "/IS",         "/XL"};
+
+TEST(LoadOptionsTest, ListEntriesAreValuesNotSwitches) {
+    for (const std::string& path : kPathsHoldingEveryKeyword) {
+        TaskOptionSet listed = clearedSet();
+        listed.includeFiles = {path, "*.txt"};
+        listed.excludeFiles = {path};
+        listed.excludeDirectories = {"tmp", path};
+        TaskTexts written;
+        SaveOptions(listed, written);
+        const TaskTexts original = written;
+
+        EXPECT_EQ(loadTexts(written), listed) << path;
+        // Read back and saved again, the texts stay as they were: no switch crept in.
+        TaskTexts saved;
+        SaveOptions(loadTexts(written), saved);
+        EXPECT_EQ(saved.mmoIncludeOptions.lines, original.mmoIncludeOptions.lines) << path;
+        EXPECT_EQ(saved.mmoExcludeOptions.lines, original.mmoExcludeOptions.lines) << path;
+    }
+}
+
+TEST(LoadOptionsTest, SwitchLinesAroundTheListsStillRead) {
     checkReads({
-        {"an exclude entry holding /XJ turns junctions off",
-         {},
-         {"::XD_BEGIN", "/XD", "/data/XJ files", "::XD_END"},
-         {},
-         [](TaskOptionSet& s) {
-             s.excludeDirectories = {"/data/XJ files"};
-             s.excludeJunctions = true;
-         }},
-        {"an include entry holding /IT turns Tweaked on",
-         {"::IF_BEGIN", "/IF", "/srv/IT/*.doc", "::IF_END"},
-         {},
+        {"switches before and after each block",
+         {"/IT", "::IF_BEGIN", "/IF", "/data/ISOs", "::IF_END", "/IS"},
+         {"/XO", "::XF_BEGING", "/XF", "/src/XLarge", "::XF_END", "/XC", "::XD_BEGIN", "/XD",
+          "/src/XJunk", "::XD_END", "/XJ"},
          {},
          [](TaskOptionSet& s) {
-             s.includeFiles = {"/srv/IT/*.doc"};
-             s.includeTweaked = true;
+             s.includeFiles = {"/data/ISOs"};
+             s.includeSame = s.includeTweaked = true;
+             s.excludeFiles = {"/src/XLarge"};
+             s.excludeDirectories = {"/src/XJunk"};
+             s.excludeOlder = s.excludeChanged = s.excludeJunctions = true;
          }},
+        {"without an end marker there is no list and the lines are switch lines",
+         {"::IF_BEGIN", "/IF", "/IS"},
+         {"::XF_BEGING", "/XF", "/XN"},
+         {},
+         [](TaskOptionSet& s) { s.includeSame = s.excludeNewer = true; }},
     });
 }
 
@@ -195,13 +222,13 @@ TEST(LoadOptionsTest, DateOptionsTellDaysFromDatesBySize) {
 
 TEST(LoadOptionsTest, BlocksFollowTheirMarkers) {
     checkReads({
-        {"include without start marker starts at line 0",
-         {"a", "/IS", "::IF_END", "b"},
+        {"include without start marker starts at line 0; its lines are entries only",
+         {"a", "/IS", "::IF_END", "/IT"},
          {},
          {},
          [](TaskOptionSet& s) {
              s.includeFiles = {"a", "/IS"};
-             s.includeSame = true;
+             s.includeTweaked = true;
          }},
         {"include without end marker appends nothing",
          {"::IF_BEGIN", "/IF", "a"},
@@ -220,9 +247,12 @@ TEST(LoadOptionsTest, BlocksFollowTheirMarkers) {
          [](TaskOptionSet&) {}},
         {"exclude-directories without start marker starts at line 0",
          {},
-         {"x", "::XD_END", "y"},
+         {"/XL", "::XD_END", "/XC"},
          {},
-         [](TaskOptionSet& s) { s.excludeDirectories = {"x"}; }},
+         [](TaskOptionSet& s) {
+             s.excludeDirectories = {"/XL"};
+             s.excludeChanged = true;
+         }},
         {"exclude-directories without end marker stays empty",
          {},
          {"::XD_BEGIN", "/XD", "x"},

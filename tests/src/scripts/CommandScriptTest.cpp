@@ -45,6 +45,22 @@ TEST_F(CommandScriptTest, ListsAndSwitchesAreSeparatePartsInFixedOrder) {
               "/IA:RH /XF \"*.tmp\" /XJ /XO /MAXAGE:20240101 /XA:H /XD \"d\"");
 }
 
+TEST_F(CommandScriptTest, ListEntriesHoldingSwitchWordsArePassedOnlyAsQuotedEntries) {
+    // Every switch word the include and exclude lines are tested for, inside a Linux path.
+    for (std::string path :
+         {"/data/ISOs/*.iso", "Projects/IT/*.doc", "/A", "/M", "/srv/IA:x", "/src/XCache",
+          "/src/XNotes", "/src/XOld", "/src/XXL", "/src/XLarge", "/src/XA:b", "/v/MAX:1",
+          "/v/MIN:2", "/v/MAXAGE:3", "/v/MINAGE:4", "/v/MAXLAD:5", "/v/MINLAD:6", "/src/XJunk"}) {
+        EXPECT_EQ(argumentsFor({"::IF_BEGIN", "/IF", path, "::IF_END", "/IS"},
+                               {"::XF_BEGING", "/XF", path, "::XF_END", "/XO", "::XD_BEGIN", "/XD",
+                                path, "::XD_END"},
+                               {"/MIR"}),
+                  "\"/home/ana/Documents\" \"/media/backup/Documents\" /IF \"" + path +
+                      "\" /IS /XF \"" + path + "\" /XO /XD \"" + path + "\" /MIR")
+            << path;
+    }
+}
+
 TEST_F(CommandScriptTest, ExcludeFlagLinesGiveOnlyTheirFirstSwitchValuedLinesGoWhole) {
     EXPECT_EQ(argumentsFor({}, {"/XO /XN", "/XL junk", "/MAX:5 /XC", "/XA:H x", "/XJ y"}, {}),
               "\"/home/ana/Documents\" \"/media/backup/Documents\" /XN /XL /XC /XA:H x /XJ y");
