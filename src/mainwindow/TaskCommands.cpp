@@ -1,6 +1,7 @@
 #include "TaskCommands.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -87,16 +88,17 @@ bool DeleteTaskAndFiles(scheduler::TTaskScheduler& scheduler, const std::string&
     for (const std::string* file :
          {&paths.jobFile, &paths.includeOptionsFile, &paths.excludeOptionsFile,
           &paths.copyOptionsFile, &paths.commandScript, &paths.tryRunScript}) {
-        std::error_code error;
-        bool exists = std::filesystem::exists(std::filesystem::symlink_status(*file, error));
-        if (error) {
+        struct stat info {};
+        if (::lstat(file->c_str(), &info) != 0) {
+            if (errno == ENOENT) {
+                continue;  // missing files are skipped
+            }
             return false;
         }
-        if (exists) {
-            std::filesystem::remove(*file, error);
-            if (error) {
-                return false;
-            }
+        std::error_code error;
+        std::filesystem::remove(*file, error);
+        if (error) {
+            return false;
         }
     }
     try {
