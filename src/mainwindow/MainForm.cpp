@@ -22,6 +22,7 @@
 #include <QToolBar>
 #include <QTreeView>
 #include <QUrl>
+#include <algorithm>
 
 #include "About.h"
 #include "ErrorReporter.h"
@@ -274,11 +275,19 @@ void TMainForm::createViews() {
     QHeaderView* header = listView_->header();
     header->setStretchLastSection(false);
     header->setSectionsMovable(false);
+    // The run time columns widen when the desktop font needs more room for a date and time.
+    const int runTimeWidth = listView_->fontMetrics().horizontalAdvance(
+                                 QString::fromStdString(RunTimeText(46022.5 + 12.0 / 86400))) +
+                             16;
     for (int column = 0; column < TaskListModel::ColumnCount; ++column) {
+        int width = TaskListModel::columnWidth(column);
+        if (column == TaskListModel::NextRunTime || column == TaskListModel::LastRunTime) {
+            width = std::max(width, runTimeWidth);
+        }
         if (column == TaskListModel::Schedule) {
             header->setSectionResizeMode(column, QHeaderView::Stretch);
         } else {
-            header->resizeSection(column, TaskListModel::columnWidth(column));
+            header->resizeSection(column, width);
         }
     }
 
@@ -289,7 +298,6 @@ void TMainForm::createViews() {
     iconView_->setSelectionModel(listView_->selectionModel());
     iconView_->setSelectionMode(QAbstractItemView::SingleSelection);
     iconView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    iconView_->setUniformItemSizes(true);
     iconView_->setResizeMode(QListView::Adjust);
 
     for (QAbstractItemView* view :
@@ -355,7 +363,7 @@ void TMainForm::setViewStyle(QAction* style) {
     if (style == acLargeIcons_) {
         iconView_->setViewMode(QListView::IconMode);
         iconView_->setIconSize(QSize(32, 32));
-        iconView_->setGridSize(QSize(96, 72));
+        iconView_->setGridSize(QSize(120, 76));
         iconView_->setWordWrap(true);
     } else {
         iconView_->setViewMode(QListView::ListMode);

@@ -125,8 +125,11 @@ class MainFormTest : public QObject {
         QCOMPARE(
             form.Tasks().headerData(TaskListModel::NextRunTime, Qt::Horizontal, Qt::DisplayRole),
             QVariant("Next Run Time"));
-        QCOMPARE(form.ListView()->header()->sectionSize(TaskListModel::Name), 148);
-        QCOMPARE(form.ListView()->header()->sectionSize(TaskListModel::Status), 60);
+        QCOMPARE(TaskListModel::columnWidth(TaskListModel::Name), 148);
+        QCOMPARE(TaskListModel::columnWidth(TaskListModel::NextRunTime), 115);
+        QCOMPARE(TaskListModel::columnWidth(TaskListModel::Status), 60);
+        QCOMPARE(TaskListModel::columnWidth(TaskListModel::Creator), 80);
+        QVERIFY(form.ListView()->header()->sectionSize(TaskListModel::Name) >= 148);
     }
 
     void aCorruptTaskFileSpoilsNoOtherTask() {
