@@ -2,7 +2,8 @@
 # The main window's two figures: refresh of 1,000 tasks against `schedctl list` of the same
 # store, and CPU of the window left alone for 60 s with 200 tasks against a bare list window.
 #   bench/mainwindow/run.sh [--tasks N] [--idle-tasks N] [--seconds S]
-# Needs a built tree (bash scripts/setup.sh); runs on the offscreen platform.
+# Needs a built tree (bash scripts/setup.sh). On a display (e.g. DISPLAY=:91 under Xvfb) the
+# window really paints, so the repaints while rows arrive are counted; else offscreen.
 set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 tasks=1000
@@ -18,6 +19,8 @@ while (($# > 0)); do
 done
 ninja -C "$repo/build" mainwindow_bench schedctl >/dev/null
 bench="$repo/build/bin/mainwindow_bench"
-export QT_QPA_PLATFORM=offscreen
+if [[ -z "${QT_QPA_PLATFORM:-}" ]]; then
+    if [[ -n "${DISPLAY:-}" ]]; then export QT_QPA_PLATFORM=xcb; else export QT_QPA_PLATFORM=offscreen; fi
+fi
 "$bench" refresh "$tasks" "$repo/build/bin/schedctl"
 "$bench" idle "$idle_tasks" "$seconds"

@@ -103,6 +103,11 @@ TMainForm::TMainForm(const app::AppContext& context, const app::SettingsFile& se
 }
 
 TMainForm::~TMainForm() {
+    // A console that still runs ends its script now, while the log pane it reports to is
+    // still there.
+    for (auto& [name, console] : consoles_) {
+        delete console.data();
+    }
     // Rows point into the scheduler's list; drop them first.
     model_->clear();
 }

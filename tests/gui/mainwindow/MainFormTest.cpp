@@ -148,6 +148,19 @@ class MainFormTest : public QObject {
         }
     }
 
+    void aServiceThatCannotStartIsReportedAndTheWindowStillOpens() {
+        MainFormWorld world(true);
+        world.addTask("Zantrel - Alpha", TTriggerType::ttDaily);
+        world.serviceRuns = false;
+        TMainForm& form = world.open();
+        QCOMPARE(world.prompts.prompts().size(), std::size_t(1));
+        QCOMPARE(world.prompts.prompts()[0].text,
+                 std::string("Task Scheduler service is not running."));
+        QCOMPARE(world.prompts.prompts()[0].icon, PromptIcon::Error);
+        QCOMPARE(form.Tasks().rowCount(), 0);
+        QVERIFY(!action(form, "acRun")->isEnabled());
+    }
+
     void enablingTable_data() { listsOnlyTheBrandsTasksWithTheirCells_data(); }
     void enablingTable() {
         QFETCH(bool, vista);

@@ -29,10 +29,15 @@ namespace zantrel::testing {
 // settings file and a prompt service the test answers.
 class MainFormWorld {
   public:
-    class RunningService : public scheduler::SchedulerServiceControl {
+    // The scheduler service: running, or neither running nor startable.
+    class Service : public scheduler::SchedulerServiceControl {
       public:
-        bool serviceRunning() override { return true; }
-        bool startService() override { return true; }
+        explicit Service(bool runs) : runs_(runs) {}
+        bool serviceRunning() override { return runs_; }
+        bool startService() override { return runs_; }
+
+      private:
+        bool runs_;
     };
 
     explicit MainFormWorld(bool vista = true) : vista_(vista) {
@@ -76,7 +81,7 @@ class MainFormWorld {
 
     std::unique_ptr<scheduler::TTaskScheduler> makeScheduler() const {
         return std::make_unique<scheduler::TTaskScheduler>(store,
-                                                           std::make_shared<RunningService>());
+                                                           std::make_shared<Service>(serviceRuns));
     }
 
     // Stores a task under `scheduledName` with one trigger of `type`, running `application`
@@ -131,6 +136,7 @@ class MainFormWorld {
     std::string storeRoot() const { return store->root(); }
     bool vista() const { return vista_; }
 
+    bool serviceRuns = true;  // for the schedulers made from now on
     std::string work;
     std::shared_ptr<RecordingRunner> runner;
     std::shared_ptr<taskservice::TaskStore> store;
