@@ -513,13 +513,20 @@ void TMainForm::WatchStore(const std::string& storeRoot) {
     storeSettle_->setInterval(100);
     connect(storeSettle_, &QTimer::timeout, this, &TMainForm::UpdateActions);
     const QString root = QString::fromStdString(storeRoot);
-    for (const QString& folder : {root + "/jobs", root + "/state/jobs"}) {
-        if (QFileInfo(folder).isDir()) {
-            storeWatcher_->addPath(folder);
+    // The service records runs in state/jobs, which it makes at its first record.
+    auto watchFolders = [this, root] {
+        for (const QString& folder : {root + "/jobs", root + "/state", root + "/state/jobs"}) {
+            if (!storeWatcher_->directories().contains(folder) && QFileInfo(folder).isDir()) {
+                storeWatcher_->addPath(folder);
+            }
         }
-    }
+    };
+    watchFolders();
     connect(storeWatcher_, &QFileSystemWatcher::directoryChanged, storeSettle_,
-            qOverload<>(&QTimer::start));
+            [this, watchFolders] {
+                watchFolders();
+                storeSettle_->start();
+            });
 }
 
 QMenu* TMainForm::ContextMenuAt(const QPoint& position) {

@@ -183,6 +183,46 @@ class MainFormTest : public QObject {
         QVERIFY2(!action(empty, "acStop")->isEnabled(), "the task does not run");
     }
 
+    void aRunningTaskCountsAsRunningOnlyUnderTheOlderGeneration_data() {
+        listsOnlyTheBrandsTasksWithTheirCells_data();
+    }
+    void aRunningTaskCountsAsRunningOnlyUnderTheOlderGeneration() {
+        QFETCH(bool, vista);
+        MainFormWorld world(vista);
+        world.addTask("Zantrel - Alpha", TTriggerType::ttDaily);
+        TMainForm& form = world.open();
+        form.WatchStore(world.storeRoot());
+        QVERIFY(!action(form, "acStop")->isEnabled());
+
+        // The service starts the task: the window notices without a refresh (older
+        // generation), and the Status column says so after one.
+        zantrel::taskservice::RunState running;
+        running.status = zantrel::taskservice::RunStatus::Running;
+        world.store->writeState(
+            vista ? zantrel::taskservice::TaskStore::definitionStateKey({"Zantrel"},
+                                                                        "Zantrel - Alpha")
+                  : zantrel::taskservice::TaskStore::workItemStateKey("Zantrel - Alpha"),
+            running);
+        if (vista) {
+            form.UpdateActions();
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(action(form, "acStop")->isEnabled(), 10000);
+        }
+        QCOMPARE(action(form, "acStop")->isEnabled(), !vista);
+        for (const char* name : {"acRun", "acTestRun", "acProperties", "acDelete"}) {
+            QVERIFY2(action(form, name)->isEnabled() == vista, name);
+        }
+        for (const char* name : {"acEnable", "acDisable", "acDuplicate"}) {
+            QVERIFY2(action(form, name)->isEnabled(), name);
+        }
+        action(form, "acRefresh")->trigger();
+        QCOMPARE(cell(form, 0, TaskListModel::Status), QString("Running"));
+        if (!vista) {
+            action(form, "acStop")->trigger();  // answered Yes
+            QCOMPARE(world.runner->terminations.size(), std::size_t(1));
+        }
+    }
+
     void everyConfirmationAnsweredNoChangesNothing() {
         struct Case {
             const char* action;
