@@ -23,6 +23,7 @@
 #include <QTreeView>
 #include <QUrl>
 #include <algorithm>
+#include <vector>
 
 #include "About.h"
 #include "ErrorReporter.h"
@@ -197,68 +198,68 @@ void TMainForm::createActions() {
     connect(acExit_, &QAction::triggered, this, &QWidget::close);
 }
 
+namespace {
+
+// Adds the groups of commands to a menu or toolbar, with a separator between groups.
+using ActionGroups = std::vector<std::vector<QAction*>>;
+
+void addGroups(QWidget* target, const ActionGroups& groups) {
+    bool first = true;
+    for (const auto& group : groups) {
+        if (!first) {
+            auto* separator = new QAction(target);
+            separator->setSeparator(true);
+            target->addAction(separator);
+        }
+        first = false;
+        for (QAction* command : group) {
+            target->addAction(command);
+        }
+    }
+}
+
+QMenu* addMenu(QMenuBar* bar, const char* objectName, const QString& caption) {
+    QMenu* menu = bar->addMenu(caption);
+    menu->setObjectName(objectName);
+    return menu;
+}
+
+}  // namespace
+
 void TMainForm::createMenusAndToolbar() {
     QMenuBar* bar = menuBar();
-    QMenu* file = bar->addMenu("&File");
-    file->setObjectName("mnuFile");
-    file->addAction(acExit_);
-    QMenu* actions = bar->addMenu("&Actions");
-    actions->setObjectName("mnuActions");
-    actions->addActions({acNew_});
-    actions->addSeparator();
-    actions->addActions({acRun_, acStop_, acTestRun_});
-    actions->addSeparator();
-    actions->addActions({acDelete_, acProperties_, acDuplicate_});
-    actions->addSeparator();
-    actions->addActions({acEnable_, acDisable_});
-    QMenu* view = bar->addMenu("&View");
-    view->setObjectName("mnuView");
-    view->addActions({acLargeIcons_, acSmallIcons_, acList_, acDetails_});
-    view->addSeparator();
-    view->addAction(acRefresh_);
-    QMenu* tools = bar->addMenu("&Tools");
-    tools->setObjectName("mnuTools");
-    tools->addAction(acSettings_);
-    QMenu* help = bar->addMenu("&Help");
-    help->setObjectName("mnuHelp");
-    help->addAction(acHelpContents_);
-    help->addSeparator();
-    help->addActions({acHomePage_, acAbout_});
+    addGroups(addMenu(bar, "mnuFile", "&File"), {{acExit_}});
+    addGroups(addMenu(bar, "mnuActions", "&Actions"), {{acNew_},
+                                                       {acRun_, acStop_, acTestRun_},
+                                                       {acDelete_, acProperties_, acDuplicate_},
+                                                       {acEnable_, acDisable_}});
+    addGroups(addMenu(bar, "mnuView", "&View"),
+              {{acLargeIcons_, acSmallIcons_, acList_, acDetails_}, {acRefresh_}});
+    addGroups(addMenu(bar, "mnuTools", "&Tools"), {{acSettings_}});
+    addGroups(addMenu(bar, "mnuHelp", "&Help"), {{acHelpContents_}, {acHomePage_, acAbout_}});
 
     QToolBar* toolbar = addToolBar("Tasks");
     toolbar->setObjectName("ToolBar");
     toolbar->setMovable(false);
     toolbar->setIconSize(QSize(24, 24));
     toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    toolbar->addAction(acNew_);
-    toolbar->addSeparator();
-    toolbar->addActions({acRun_, acStop_, acTestRunButton_});
-    toolbar->addSeparator();
-    toolbar->addActions({acDelete_, acProperties_, acDuplicate_});
-    toolbar->addSeparator();
-    toolbar->addActions({acEnable_, acDisable_});
-    toolbar->addSeparator();
-    toolbar->addAction(acRefresh_);
-
+    // The toolbar and the row menu offer the same commands; the toolbar's Try Run carries
+    // its own hint.
+    auto taskCommands = [this](QAction* tryRun) {
+        return ActionGroups{{acNew_},
+                            {acRun_, acStop_, tryRun},
+                            {acDelete_, acProperties_, acDuplicate_},
+                            {acEnable_, acDisable_},
+                            {acRefresh_}};
+    };
+    addGroups(toolbar, taskCommands(acTestRunButton_));
     rowMenu_ = new QMenu(this);
     rowMenu_->setObjectName("pmTaskRow");
-    rowMenu_->addAction(acNew_);
-    rowMenu_->addSeparator();
-    rowMenu_->addActions({acRun_, acStop_, acTestRun_});
-    rowMenu_->addSeparator();
-    rowMenu_->addActions({acDelete_, acProperties_, acDuplicate_});
-    rowMenu_->addSeparator();
-    rowMenu_->addActions({acEnable_, acDisable_});
-    rowMenu_->addSeparator();
-    rowMenu_->addAction(acRefresh_);
-
+    addGroups(rowMenu_, taskCommands(acTestRun_));
     emptyMenu_ = new QMenu(this);
     emptyMenu_->setObjectName("pmTaskList");
-    emptyMenu_->addAction(acNew_);
-    emptyMenu_->addSeparator();
-    emptyMenu_->addActions({acLargeIcons_, acSmallIcons_, acList_, acDetails_});
-    emptyMenu_->addSeparator();
-    emptyMenu_->addAction(acRefresh_);
+    addGroups(emptyMenu_,
+              {{acNew_}, {acLargeIcons_, acSmallIcons_, acList_, acDetails_}, {acRefresh_}});
 
     statusBar()->setObjectName("StatusBar");
 }
@@ -345,11 +346,7 @@ void TMainForm::createTray() {
     tray_->setToolTip(QApplication::applicationDisplayName());
     trayMenu_ = new QMenu(this);
     trayMenu_->setObjectName("pmTray");
-    trayMenu_->addAction(acAbout_);
-    trayMenu_->addSeparator();
-    trayMenu_->addActions({acShow_, acHide_});
-    trayMenu_->addSeparator();
-    trayMenu_->addAction(acExit_);
+    addGroups(trayMenu_, {{acAbout_}, {acShow_, acHide_}, {acExit_}});
     tray_->setContextMenu(trayMenu_);
     connect(tray_, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {

@@ -37,28 +37,10 @@ QVariant TaskListModel::data(const QModelIndex& index, int role) const {
     }
     const TaskRow& row = rows_[static_cast<std::size_t>(index.row())].cells;
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
-        const std::string* text = nullptr;
-        switch (index.column()) {
-            case Name:
-                text = &row.caption;
-                break;
-            case Schedule:
-                text = &row.schedule;
-                break;
-            case NextRunTime:
-                text = &row.nextRunTime;
-                break;
-            case LastRunTime:
-                text = &row.lastRunTime;
-                break;
-            case Status:
-                text = &row.status;
-                break;
-            default:
-                text = &row.creator;
-                break;
-        }
-        return QString::fromStdString(*text);
+        static constexpr std::string TaskRow::*cells[ColumnCount] = {
+            &TaskRow::caption,     &TaskRow::schedule, &TaskRow::nextRunTime,
+            &TaskRow::lastRunTime, &TaskRow::status,   &TaskRow::creator};
+        return QString::fromStdString(row.*cells[index.column()]);
     }
     if (role == Qt::DecorationRole && index.column() == Name) {
         return taskIcon_;
