@@ -78,6 +78,15 @@ void collectNames(QAccessibleInterface* node, std::set<QString>& names, int dept
     }
 }
 
+// Records the addresses the desktop is asked to open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+  public:
+    QList<QUrl> opened;
+  public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
 }  // namespace
 
 class MainFormTest : public QObject {
@@ -469,6 +478,22 @@ class MainFormTest : public QObject {
         QCOMPARE(form.IconView()->viewMode(), QListView::ListMode);
         action(form, "acDetails")->trigger();
         QVERIFY(form.ListView()->isVisible());
+    }
+
+    void homePageOpensTheBrandsAddressAndMissingHelpIsNamed() {
+        MainFormWorld world(true);
+        TMainForm& form = world.open();
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler("https", &catcher, "open");
+        action(form, "acHomePage")->trigger();
+        QDesktopServices::unsetUrlHandler("https");
+        QCOMPARE(catcher.opened, QList<QUrl>({QUrl("https://zantrel.example.org/")}));
+        // The suite runs beside no Help folder.
+        action(form, "acHelpContents")->trigger();
+        QCOMPARE(world.prompts.prompts().size(), std::size_t(1));
+        QVERIFY(QString::fromStdString(world.prompts.prompts()[0].text)
+                    .endsWith("/Help/index.html was not found."));
+        QCOMPARE(world.prompts.prompts()[0].icon, PromptIcon::Error);
     }
 
     void everyControlIsFoundByItsCaption() {
