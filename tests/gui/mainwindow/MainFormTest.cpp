@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QListView>
@@ -378,6 +379,30 @@ class MainFormTest : public QObject {
         const QByteArray report = log.readAll();
         QVERIFY2(report.contains("a.txt"), report.constData());
         QCOMPARE(QDir(target).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    }
+
+    void closingTheConsoleEndsTheScriptAndWhatItStarted() {
+        MainFormWorld world(true);
+        world.addTask("Zantrel - Alpha", TTriggerType::ttDaily);
+        const auto paths = zantrel::scripts::TaskFilePaths::of(world.work, "Alpha");
+        touch(paths.tryRunScript, "@echo off\r\necho started\r\n\"/bin/sleep\" 60\r\n");
+        TMainForm& form = world.open();
+        form.SetCommandRunner(ZANTREL_BIN_DIR "/cmdrun");
+        action(form, "acTestRun")->trigger();
+        auto* console = form.TryRunConsoleOf("Alpha");
+        QVERIFY(console != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(console->output().contains("started"), 20000);
+        QElapsedTimer closing;
+        closing.start();
+        console->close();
+        QVERIFY(!console->running());
+        QVERIFY2(closing.elapsed() < 3000, "ended by SIGTERM, not after the sleep");
+        // A new Try Run starts afresh once the old one ended.
+        QCOMPARE(world.prompts.prompts().size(), std::size_t(1));
+        action(form, "acTestRun")->trigger();
+        QCOMPARE(world.prompts.prompts().size(), std::size_t(2));
+        QVERIFY(form.TryRunConsoleOf("Alpha") != nullptr);
+        form.TryRunConsoleOf("Alpha")->close();
     }
 
     void tryRunWithoutALogFolderSaysSo() {
