@@ -744,6 +744,11 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     }
     tray_->hide();
     QMainWindow::closeEvent(event);
+    // Closing the window ends the program, also when it was hidden in the notification area
+    // (then no "last window closed" would come).
+    if (event->isAccepted()) {
+        QCoreApplication::quit();
+    }
 }
 
 }  // namespace zantrel::mainwindow

@@ -436,6 +436,16 @@ class MainFormTest : public QObject {
                 QVERIFY2(form.TrayIcon()->isVisible(), "the icon stays");
                 action(form, "acHide")->trigger();
                 QVERIFY(!form.isVisible());
+                // Exit from the tray menu ends the program although no window is shown.
+                bool timedOut = false;
+                QTimer::singleShot(0, &form, [&] { action(form, "acExit")->trigger(); });
+                QTimer::singleShot(10000, &form, [&] {
+                    timedOut = true;
+                    QCoreApplication::quit();
+                });
+                QCoreApplication::exec();
+                QVERIFY(!timedOut);
+                QVERIFY(!form.TrayIcon()->isVisible());
             } else {
                 QTest::qWait(50);
                 QVERIFY2(form.isVisible(), "without a tray the window stays reachable");
