@@ -421,8 +421,13 @@ void TMainForm::TaskSchedulerRefresh() {
             model_->rowChanged(row);
         }
         if (sinceRepaint.elapsed() >= kRepaintEveryMs) {
-            // Paint only: a click now could act on items this loop is still building.
+            // Paint only: a click now could act on items this loop is still building. The
+            // window's own repaint waits for the display's next frame, so paint the list now.
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            if (auto* view = qobject_cast<QAbstractItemView*>(views_->currentWidget());
+                view != nullptr && view->isVisible()) {
+                view->viewport()->repaint();
+            }
             sinceRepaint.restart();
         }
     }
