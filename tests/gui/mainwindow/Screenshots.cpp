@@ -84,6 +84,10 @@ int main(int argc, char** argv) {
 
     form.findChild<QAction*>("acLargeIcons")->trigger();
     shoot(out + "/main-large-icons.png", window);
+    form.findChild<QAction*>("acSmallIcons")->trigger();
+    shoot(out + "/main-small-icons.png", window);
+    form.findChild<QAction*>("acList")->trigger();
+    shoot(out + "/main-list.png", window);
     form.findChild<QAction*>("acDetails")->trigger();
 
     form.SelectRow(0);
