@@ -671,9 +671,21 @@ void TMainForm::DeleteTask() {
         !confirm(app::PromptIcon::Question, "Are you sure you want to delete this task?")) {
         return;
     }
-    if (DeleteTaskAndFiles(*scheduler_, context_.workDirectory, trimmedName(model_->caption(row)),
-                           task->Name())) {
-        model_->removeTaskRow(row);
+    switch (DeleteTaskAndFiles(*scheduler_, context_.workDirectory,
+                               trimmedName(model_->caption(row)), task->Name())) {
+        case DeleteOutcome::Deleted:
+            model_->removeTaskRow(row);
+            break;
+        case DeleteOutcome::FileFailed:
+            break;
+        case DeleteOutcome::TaskFailed:
+            // The row's task item may be freed already; the list is read again, and this
+            // failure stays as silent as the others.
+            try {
+                TaskSchedulerRefresh();
+            } catch (...) {  // NOLINT(bugprone-empty-catch): the list is empty then, not stale
+            }
+            break;
     }
     UpdateActions();
 }

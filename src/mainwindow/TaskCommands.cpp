@@ -82,8 +82,9 @@ void SetTaskEnabled(scheduler::TTaskItem& task, bool enabled) {
     }
 }
 
-bool DeleteTaskAndFiles(scheduler::TTaskScheduler& scheduler, const std::string& workDirectory,
-                        const std::string& taskName, const std::string& scheduledName) {
+DeleteOutcome DeleteTaskAndFiles(scheduler::TTaskScheduler& scheduler,
+                                 const std::string& workDirectory, const std::string& taskName,
+                                 const std::string& scheduledName) {
     const auto paths = scripts::TaskFilePaths::of(workDirectory, taskName);
     for (const std::string* file :
          {&paths.jobFile, &paths.includeOptionsFile, &paths.excludeOptionsFile,
@@ -93,20 +94,20 @@ bool DeleteTaskAndFiles(scheduler::TTaskScheduler& scheduler, const std::string&
             if (errno == ENOENT) {
                 continue;  // missing files are skipped
             }
-            return false;
+            return DeleteOutcome::FileFailed;
         }
         std::error_code error;
         std::filesystem::remove(*file, error);
         if (error) {
-            return false;
+            return DeleteOutcome::FileFailed;
         }
     }
     try {
         scheduler.DeleteTask(scheduledName);
     } catch (...) {
-        return false;
+        return DeleteOutcome::TaskFailed;
     }
-    return true;
+    return DeleteOutcome::Deleted;
 }
 
 bool EnsureLogFile(const std::string& logFile) {

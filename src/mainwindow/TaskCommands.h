@@ -25,10 +25,15 @@ void StopTask(scheduler::TTaskItem& task);
 // (Disable) saving before the triggers. The triggers are written back unchanged.
 void SetTaskEnabled(scheduler::TTaskItem& task, bool enabled);
 
+// How far Delete got. The scheduler drops the task from its list before it deletes it from
+// the store, so after TaskFailed the task item may be gone.
+enum class DeleteOutcome { Deleted, FileFailed, TaskFailed };
+
 // Deletes the six script files of `taskName` that exist, in order, then the scheduled task
-// `scheduledName`. The first failure ends it: false, the rest left in place. Logs stay.
-bool DeleteTaskAndFiles(scheduler::TTaskScheduler& scheduler, const std::string& workDirectory,
-                        const std::string& taskName, const std::string& scheduledName);
+// `scheduledName`. The first failure ends it, the rest left in place. Logs stay.
+DeleteOutcome DeleteTaskAndFiles(scheduler::TTaskScheduler& scheduler,
+                                 const std::string& workDirectory, const std::string& taskName,
+                                 const std::string& scheduledName);
 
 // Creates `logFile` empty when it does not exist; false when that fails.
 bool EnsureLogFile(const std::string& logFile);

@@ -306,6 +306,22 @@ class MainFormTest : public QObject {
         QCOMPARE(log.readAll(), QByteArray("old report"));
     }
 
+    void aTaskThatCannotBeDeletedLeavesNoStaleRow() {
+        MainFormWorld world(false);
+        world.addTask("Zantrel - Alpha", TTriggerType::ttDaily);
+        world.addTask("Zantrel - Beta", TTriggerType::ttDaily);
+        TMainForm& form = world.open();
+        // Without a connection the scheduler drops the item from its list, then fails.
+        form.Scheduler().Close();
+        action(form, "acDelete")->trigger();
+        QCOMPARE(world.prompts.prompts().size(), std::size_t(1));  // the question only
+        QCOMPARE(form.Tasks().rowCount(), 0);
+        QVERIFY(!action(form, "acRun")->isEnabled());
+        form.Scheduler().Open();
+        action(form, "acRefresh")->trigger();
+        QCOMPARE(captions(form), QStringList({"Alpha", "Beta"}));
+    }
+
     void disableEnableRunAndTheWizardsCancelled_data() {
         listsOnlyTheBrandsTasksWithTheirCells_data();
     }

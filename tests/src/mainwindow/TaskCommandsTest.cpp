@@ -73,7 +73,7 @@ TEST_P(TaskCommands, DeleteRemovesTheSixScriptsAndTheTaskButLeavesTheLogs) {
     }
     std::ofstream(work_ + "Scripts/Sync2.rcj") << "another task's file";
 
-    ASSERT_TRUE(DeleteTaskAndFiles(*scheduler_, work_, "Sync", task.Name()));
+    ASSERT_EQ(DeleteTaskAndFiles(*scheduler_, work_, "Sync", task.Name()), DeleteOutcome::Deleted);
     for (const std::string& file :
          {paths.jobFile, paths.includeOptionsFile, paths.excludeOptionsFile, paths.copyOptionsFile,
           paths.commandScript, paths.tryRunScript}) {
@@ -89,7 +89,7 @@ TEST_P(TaskCommands, DeleteRemovesTheSixScriptsAndTheTaskButLeavesTheLogs) {
 TEST_P(TaskCommands, DeleteWithTheScriptsRemovedByHandStillDeletesTheTask) {
     open();
     TTaskItem& task = storeDaily("Gone");
-    ASSERT_TRUE(DeleteTaskAndFiles(*scheduler_, work_, "Gone", task.Name()));
+    ASSERT_EQ(DeleteTaskAndFiles(*scheduler_, work_, "Gone", task.Name()), DeleteOutcome::Deleted);
     scheduler_->Refresh();
     EXPECT_EQ(scheduler_->Count(), 0);
 }
@@ -103,7 +103,8 @@ TEST_P(TaskCommands, DeleteStopsSilentlyAtTheFirstFailure) {
     fs::create_directories(paths.excludeOptionsFile + "/inside");
     std::ofstream(paths.commandScript) << "x";
 
-    EXPECT_FALSE(DeleteTaskAndFiles(*scheduler_, work_, "Stuck", task.Name()));
+    EXPECT_EQ(DeleteTaskAndFiles(*scheduler_, work_, "Stuck", task.Name()),
+              DeleteOutcome::FileFailed);
     EXPECT_FALSE(fs::exists(paths.jobFile)) << "files before the failure are gone";
     EXPECT_TRUE(fs::exists(paths.commandScript)) << "files after it stay";
     scheduler_->Refresh();
