@@ -22,6 +22,7 @@
 #include <QToolBar>
 #include <QTreeView>
 #include <QUrl>
+#include <QWindow>
 #include <algorithm>
 #include <vector>
 
@@ -81,14 +82,13 @@ TMainForm::TMainForm(const app::AppContext& context, const app::SettingsFile& se
         move(frame.topLeft());
     }
     timerRefresh_->setObjectName("TimerRefresh");
-    // A refresh that outlasts the interval is never overlapped by the next tick.
-    connect(timerRefresh_, &QTimer::timeout, this, [this] {
-        timerRefresh_->stop();
-        struct Restart {
-            QTimer* timer;
-            ~Restart() { timer->start(); }
-        } restart{timerRefresh_};
-        TaskSchedulerRefresh();
+    connect(timerRefresh_, &QTimer::timeout, this, &TMainForm::refreshTick);
+    // What waited for a dialog we did not open ourselves (a message box of the default error
+    // handler, the log's save dialog) runs once that dialog has given the focus back.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] {
+        if (refreshPending_ || actionsPending_) {
+            QTimer::singleShot(0, this, &TMainForm::afterModal);
+        }
     });
 
     createActions();
@@ -115,6 +115,57 @@ TMainForm::~TMainForm() {
 
 app::PromptService& TMainForm::prompts() const {
     return errors_.prompts();
+}
+
+struct TMainForm::ModalScope {
+    explicit ModalScope(TMainForm& owner) : form(owner) { ++form.modalDepth_; }
+    ~ModalScope() {
+        // The postponed refresh runs from the event loop: the command that opened the dialog
+        // may still hold the task it asked about.
+        if (--form.modalDepth_ == 0 && (form.refreshPending_ || form.actionsPending_)) {
+            QTimer::singleShot(0, &form, &TMainForm::afterModal);
+        }
+    }
+    ModalScope(const ModalScope&) = delete;
+    ModalScope& operator=(const ModalScope&) = delete;
+    TMainForm& form;
+};
+
+bool TMainForm::modalOpen() const {
+    return modalDepth_ > 0 || QApplication::activeModalWidget() != nullptr;
+}
+
+void TMainForm::afterModal() {
+    if (modalOpen()) {
+        return;
+    }
+    // A full refresh or evaluation since then has served these already.
+    if (actionsPending_) {
+        UpdateActions();
+    }
+    if (refreshPending_) {
+        refreshTick();
+    }
+}
+
+void TMainForm::refreshTick() {
+    if (modalOpen()) {
+        refreshPending_ = true;
+        return;
+    }
+    // A refresh that outlasts the interval is never overlapped by the next tick.
+    const bool timerWasActive = timerRefresh_->isActive();
+    timerRefresh_->stop();
+    struct Restart {
+        QTimer* timer;
+        bool active;
+        ~Restart() {
+            if (active) {
+                timer->start();
+            }
+        }
+    } restart{timerRefresh_, timerWasActive};
+    TaskSchedulerRefresh();
 }
 
 void TMainForm::createSteps() {
@@ -235,6 +286,10 @@ void TMainForm::createMenusAndToolbar() {
                                                        {acEnable_, acDisable_}});
     addGroups(addMenu(bar, "mnuView", "&View"),
               {{acLargeIcons_, acSmallIcons_, acList_, acDetails_}, {acRefresh_}});
+    // The log pane's commands, the same actions as on its own toolbar.
+    addGroups(addMenu(bar, "mnuLog", "&Log"),
+              {{logPane_->clearLogAction(), logPane_->saveAsAction(), logPane_->refreshLogAction()},
+               {logPane_->findAction()}});
     addGroups(addMenu(bar, "mnuTools", "&Tools"), {{acSettings_}});
     addGroups(addMenu(bar, "mnuHelp", "&Help"), {{acHelpContents_}, {acHomePage_, acAbout_}});
 
@@ -391,6 +446,7 @@ void TMainForm::TaskSchedulerRefresh() {
         return;
     }
     refreshing_ = true;
+    refreshPending_ = false;
     struct Done {
         bool& flag;
         ~Done() { flag = false; }
@@ -454,6 +510,7 @@ void TMainForm::ApplyRefreshSettings(bool enabled, int minutes) {
 }
 
 void TMainForm::ShowSettings() {
+    ModalScope modal(*this);
     app::TfrmSettings dialog(settings_, errors_, this);
     if (dialog.exec() == QDialog::Accepted) {
         ApplyRefreshSettings(dialog.refreshEnabled(), dialog.refreshMinutes());
@@ -485,6 +542,13 @@ void TMainForm::selectionChanged() {
 }
 
 void TMainForm::UpdateActions() {
+    // An open dialog may hold the selected task activated (reading its state would end that)
+    // or have refreshed the scheduler under the rows: evaluate once it has closed.
+    if (modalOpen()) {
+        actionsPending_ = true;
+        return;
+    }
+    actionsPending_ = false;
     int row = SelectedRow();
     scheduler::TTaskItem* task = model_->task(row);
     CommandStates states = EnablingFor(row >= 0, task != nullptr && TaskIsRunning(*task));
@@ -497,12 +561,7 @@ void TMainForm::UpdateActions() {
     acProperties_->setEnabled(states.edit);
     acDelete_->setEnabled(states.remove);
     acStop_->setEnabled(states.stop);
-    // The log pane's own commands, where it names them so.
-    for (const char* name : {"acClearLog", "acSaveAs", "acRefreshLog"}) {
-        if (auto* action = logPane_->findChild<QAction*>(name)) {
-            action->setEnabled(states.logCommands);
-        }
-    }
+    logPane_->SetActionsEnabled(states.logCommands);
 }
 
 void TMainForm::WatchStore(const std::string& storeRoot) {
@@ -550,6 +609,7 @@ void TMainForm::showContextMenu(QAbstractItemView* view, const QPoint& position)
 }
 
 bool TMainForm::confirm(app::PromptIcon icon, const std::string& question) {
+    ModalScope modal(*this);
     return prompts().show(icon, errors_.applicationTitle(), question, app::PromptButtons::YesNo) !=
            app::PromptAnswer::No;
 }
@@ -583,13 +643,35 @@ void TMainForm::refreshSelectedRow() {
 }
 
 void TMainForm::finishWizard(const std::string& sourceName) {
-    wizard::NewTaskWizardResult result =
-        wizard::ShowNewTaskWizard(*scheduler_, sourceName, context_, prompts(), this);
-    if (!result.finished || result.task == nullptr) {
-        return;
+    // The wizard refreshes the scheduler (its name check, discarding its task), which frees
+    // the items the rows point at: no row keeps its task while the wizard is open, and the
+    // list is read again however the wizard ends.
+    model_->detachTasks();
+    std::string created;
+    try {
+        ModalScope modal(*this);
+        wizard::NewTaskWizardResult result =
+            wizard::ShowNewTaskWizard(*scheduler_, sourceName, context_, prompts(), this);
+        if (result.finished && result.task != nullptr) {
+            FinishNewTask(*result.task);
+            created = result.task->Name();
+        }
+    } catch (...) {
+        TaskSchedulerRefresh();
+        throw;
     }
-    FinishNewTask(*result.task);
     TaskSchedulerRefresh();
+    selectTask(created);
+}
+
+void TMainForm::selectTask(const std::string& scheduledName) {
+    for (int row = 0; !scheduledName.empty() && row < model_->rowCount(); ++row) {
+        if (scheduler::TTaskItem* task = model_->task(row);
+            task != nullptr && task->Name() == scheduledName) {
+            SelectRow(row);
+            return;
+        }
+    }
 }
 
 void TMainForm::NewTask() {
@@ -643,6 +725,7 @@ void TMainForm::TryRun() {
     }
     const auto paths = scripts::TaskFilePaths::of(context_.workDirectory, name);
     if (!EnsureLogFile(paths.logFile)) {
+        ModalScope modal(*this);
         prompts().show(app::PromptIcon::Information, errors_.applicationTitle(),
                        "Create log file failed!", app::PromptButtons::Ok);
         return;
@@ -696,7 +779,12 @@ void TMainForm::EditTask() {
     if (task == nullptr) {
         return;
     }
-    if (properties::ShowTaskProperties(*task, context_, prompts(), this)) {
+    bool ok = false;
+    {
+        ModalScope modal(*this);
+        ok = properties::ShowTaskProperties(*task, context_, prompts(), this);
+    }
+    if (ok) {
         rebuildRow(row);
         UpdateActions();
     } else {
@@ -723,6 +811,7 @@ void TMainForm::HelpContents() {
     QCoreApplication::processEvents();
     const QString page = QCoreApplication::applicationDirPath() + "/Help/index.html";
     if (!QFileInfo::exists(page)) {
+        ModalScope modal(*this);
         errors_.reportText("The help file " + page.toStdString() + " was not found");
         return;
     }
@@ -734,6 +823,7 @@ void TMainForm::HomePage() {
 }
 
 void TMainForm::About() {
+    ModalScope modal(*this);
     ShowAbout(context_.brand, this);
 }
 

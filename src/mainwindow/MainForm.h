@@ -106,6 +106,15 @@ class TMainForm : public QMainWindow {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // Held while a modal dialog of ours is open: refresh timer ticks wait until it closes.
+    struct ModalScope;
+
+    // A refresh timer tick: the list is rebuilt unless a modal dialog is open (a dialog may
+    // hold a task item a refresh would free); then the refresh waits for it to close.
+    void refreshTick();
+    // Runs what waited for the last modal dialog to close.
+    void afterModal();
+    bool modalOpen() const;
     void createSteps();
     void createActions();
     void createMenusAndToolbar();
@@ -126,6 +135,8 @@ class TMainForm : public QMainWindow {
     void refreshSelectedRow();
     // The new or duplicated task the wizard answered, finished and listed.
     void finishWizard(const std::string& sourceName);
+    // Selects the row of the task scheduled as `scheduledName`, if listed.
+    void selectTask(const std::string& scheduledName);
 
     const app::AppContext& context_;
     const app::SettingsFile& settings_;
@@ -148,6 +159,9 @@ class TMainForm : public QMainWindow {
     std::function<bool()> trayAvailable_;
     std::map<QString, QPointer<TryRunConsole>> consoles_;
     bool refreshing_ = false;
+    int modalDepth_ = 0;
+    bool refreshPending_ = false;  // a timer tick met a modal dialog
+    bool actionsPending_ = false;  // so did UpdateActions
 
     QAction* acNew_ = nullptr;
     QAction* acRun_ = nullptr;

@@ -83,6 +83,12 @@ void TaskListModel::setTask(int row, scheduler::TTaskItem* task) {
     rows_[static_cast<std::size_t>(row)].task = task;
 }
 
+void TaskListModel::detachTasks() {
+    for (Entry& entry : rows_) {
+        entry.task = nullptr;
+    }
+}
+
 void TaskListModel::removeTaskRow(int row) {
     beginRemoveRows({}, row, row);
     rows_.erase(rows_.begin() + row);

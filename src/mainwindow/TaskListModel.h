@@ -37,6 +37,9 @@ class TaskListModel : public QAbstractTableModel {
     // Tells the views that the row's cells changed.
     void rowChanged(int row);
     void setTask(int row, scheduler::TTaskItem* task);
+    // Unlinks every row from its task (the cells stay shown), for while something may
+    // refresh the scheduler and free the items.
+    void detachTasks();
     void removeTaskRow(int row);
 
     scheduler::TTaskItem* task(int row) const;

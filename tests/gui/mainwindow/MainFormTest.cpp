@@ -1,13 +1,17 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QDateEdit>
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
@@ -19,7 +23,9 @@
 
 #include "CommandScript.h"
 #include "InitialTaskTexts.h"
+#include "LogPane.h"
 #include "MainFormWorld.h"
+#include "TNewTaskWizard.h"
 #include "TaskFilePaths.h"
 #include "TaskListModel.h"
 #include "TaskScriptInputs.h"
@@ -32,6 +38,8 @@ using zantrel::mainwindow::TaskListModel;
 using zantrel::mainwindow::TMainForm;
 using zantrel::scheduler::TTriggerType;
 using zantrel::testing::MainFormWorld;
+using zantrel::wizard::TNewTaskWizard;
+using zantrel::wizard::WizardPage;
 
 namespace {
 
@@ -77,6 +85,82 @@ void collectNames(QAccessibleInterface* node, std::set<QString>& names, int dept
     for (int index = 0; index < node->childCount(); ++index) {
         collectNames(node->child(index), names, depth + 1);
     }
+}
+
+void click(QWidget& dialog, const char* button) {
+    QTest::mouseClick(dialog.findChild<QPushButton*>(button), Qt::LeftButton);
+}
+
+QString readAll(const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// Runs `steps` inside the next modal dialog of that class (and object class name, when
+// given) once it is open; a dialog a failed step left open is closed.
+template <class Dialog>
+void answerModal(const char* className, std::function<void(Dialog&)> steps) {
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, className, steps] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr ||
+            (className != nullptr && dialog->metaObject()->className() != QString(className) &&
+             !QString(dialog->metaObject()->className()).endsWith(QString("::") + className))) {
+            return;
+        }
+        poll->stop();
+        poll->deleteLater();
+        QPointer<Dialog> open(dialog);
+        steps(*dialog);
+        if (open && open->isVisible() && QTest::currentTestFailed()) {
+            open->reject();
+        }
+    });
+    poll->start();
+}
+template <class Dialog>
+void whenModal(std::function<void(Dialog&)> steps) {
+    answerModal<Dialog>(nullptr, std::move(steps));
+}
+
+// Lets the refresh timer tick a few times while a dialog is open, then slows it down.
+void tickWhileOpen(TMainForm& form) {
+    form.TimerRefresh()->start(1);
+    QTest::qWait(100);
+    form.TimerRefresh()->setInterval(60000);
+}
+
+// Triggers `command`, runs `fill` on the wizard's first pages and goes on to Finish with
+// the defaults (a one-time schedule next month, no password).
+void finishWizard(TMainForm& form, const char* command,
+                  const std::function<void(TNewTaskWizard&)>& fill) {
+    bool finished = false;
+    whenModal<TNewTaskWizard>([&](TNewTaskWizard& wizard) {
+        fill(wizard);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        if (wizard.CurrentPage() == WizardPage::wpStart) {
+            click(wizard, "btnNext");
+        }
+        for (WizardPage page : {WizardPage::wpCustomData, WizardPage::wpOptions,
+                                WizardPage::wpSchedule, WizardPage::wpTriggerDetails}) {
+            QCOMPARE(wizard.CurrentPage(), page);
+            if (page == WizardPage::wpTriggerDetails) {
+                wizard.findChild<QDateEdit*>("dtpOnceDate")
+                    ->setDate(QDate::currentDate().addMonths(1));
+            }
+            click(wizard, "btnNext");
+        }
+        QCOMPARE(wizard.CurrentPage(), WizardPage::wpAccount);
+        click(wizard, "btnNext");
+        QCOMPARE(wizard.CurrentPage(), WizardPage::wpFinish);
+        click(wizard, "btnNext");
+        finished = true;
+    });
+    form.findChild<QAction*>(command)->trigger();
+    QVERIFY(finished);
 }
 
 // Records the addresses the desktop is asked to open.
@@ -339,16 +423,125 @@ class MainFormTest : public QObject {
         action(form, "acRun")->trigger();
         QCOMPARE(world.runner->runs.size(), std::size_t(1));
         QCOMPARE(captions(form), QStringList({"Alpha"}));
-
-        // The wizard and the properties dialog answer "cancelled" here: New Task and
-        // Duplicate change nothing, a cancelled Edit rebuilds the whole list.
-        world.addTask("Zantrel - Beta", TTriggerType::ttDaily);
-        action(form, "acNew")->trigger();
-        action(form, "acDuplicate")->trigger();
-        QCOMPARE(captions(form), QStringList({"Alpha"}));
-        action(form, "acProperties")->trigger();
-        QCOMPARE(captions(form), QStringList({"Alpha", "Beta"}));
         QCOMPARE(world.prompts.prompts().size(), std::size_t(2));  // Disable, Enable
+    }
+
+    // The wizard refreshes the scheduler (page 1's name check), freeing the items the rows
+    // pointed at: after Cancel the list is read again and the commands act on live items.
+    void aCancelledWizardLeavesNoRowOnAFreedTask_data() {
+        listsOnlyTheBrandsTasksWithTheirCells_data();
+    }
+    void aCancelledWizardLeavesNoRowOnAFreedTask() {
+        QFETCH(bool, vista);
+        MainFormWorld world(vista);
+        world.addTask("Zantrel - Alpha", TTriggerType::ttDaily);
+        TMainForm& form = world.open();
+        QCOMPARE(form.SelectedRow(), 0);
+        bool checked = false;
+        whenModal<TNewTaskWizard>([&](TNewTaskWizard& wizard) {
+            wizard.findChild<QLineEdit*>("edtTaskName")->setText("Backup");
+            click(wizard, "btnNext");
+            QCOMPARE(wizard.CurrentPage(), WizardPage::wpCustomData);
+            world.addTask("Zantrel - Beta", TTriggerType::ttDaily);
+            // The store changes and the commands are evaluated while the wizard is open.
+            form.UpdateActions();
+            click(wizard, "btnCancel");
+            checked = true;
+        });
+        action(form, "acNew")->trigger();
+        QVERIFY(checked);
+        QCOMPARE(captions(form), QStringList({"Alpha", "Beta"}));
+        QCOMPARE(form.SelectedRow(), 0);
+        action(form, "acRun")->trigger();
+        QCOMPARE(world.runner->runs.size(), std::size_t(1));
+    }
+
+    // New Task, Edit (OK and Cancel), Duplicate and Delete through the real wizard and
+    // properties dialog, with the refresh timer ticking while the dialogs are open.
+    void theTaskCommandsThroughTheRealDialogs_data() {
+        listsOnlyTheBrandsTasksWithTheirCells_data();
+    }
+    void theTaskCommandsThroughTheRealDialogs() {
+        QFETCH(bool, vista);
+        MainFormWorld world(vista);
+        world.addTask("Zantrel - Alpha", TTriggerType::ttDaily);
+        QTemporaryDir folders;
+        const QString source = folders.path() + "/source";
+        QDir().mkpath(source);
+        TMainForm& form = world.open();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.ApplyRefreshSettings(true, 1);
+        int resets = 0;
+        QObject::connect(&form.Tasks(), &QAbstractItemModel::modelReset, &form,
+                         [&resets] { ++resets; });
+
+        // New Task: the new row is listed and selected, its log shown.
+        touch(world.work + "Log/Backup.log", "an old run\n");
+        finishWizard(form, "acNew", [&](TNewTaskWizard& wizard) {
+            wizard.findChild<QLineEdit*>("edtTaskName")->setText("Backup");
+            click(wizard, "btnNext");
+            wizard.findChild<QLineEdit*>("edtSourceDirectory")->setText(source);
+            wizard.findChild<QLineEdit*>("edtDestinationDirectory")
+                ->setText(folders.path() + "/first");
+            tickWhileOpen(form);
+        });
+        QCOMPARE(captions(form), QStringList({"Alpha", "Backup"}));
+        QCOMPARE(form.SelectedRow(), 1);
+        QCOMPARE(form.LogPane()->currentTask(), std::string("Backup"));
+        const auto backup = zantrel::scripts::TaskFilePaths::of(world.work, "Backup");
+        QVERIFY(QFile::exists(QString::fromStdString(backup.commandScript)));
+        QVERIFY(readAll(backup.jobFile).contains("/DD:" + folders.path() + "/first"));
+
+        // Edit, OK: the row is rebuilt and the job file names the new destination; the tick
+        // met while the dialog was open refreshes the list once it has closed.
+        world.addTask("Zantrel - Gamma", TTriggerType::ttDaily);
+        resets = 0;
+        answerModal<QDialog>("TPropsDlg", [&](QDialog& dialog) {
+            tickWhileOpen(form);
+            QCOMPARE(resets, 0);
+            QCOMPARE(captions(form), QStringList({"Alpha", "Backup"}));
+            dialog.findChild<QLineEdit*>("edtDestination")->setText(folders.path() + "/second");
+            click(dialog, "btnOK");
+        });
+        action(form, "acProperties")->trigger();
+        QVERIFY(readAll(backup.jobFile).contains("/DD:" + folders.path() + "/second"));
+        QTRY_COMPARE(captions(form), QStringList({"Alpha", "Backup", "Gamma"}));
+        QCOMPARE(resets, 1);
+        QVERIFY(form.TimerRefresh()->isActive());
+        form.TimerRefresh()->stop();
+
+        // Edit, Cancel: the list is read again; the job file is as it was.
+        form.SelectRow(rowOf(form, "Backup"));
+        world.addTask("Zantrel - Delta", TTriggerType::ttDaily);
+        answerModal<QDialog>("TPropsDlg", [&](QDialog& dialog) {
+            dialog.findChild<QLineEdit*>("edtDestination")->setText(folders.path() + "/third");
+            click(dialog, "btnCancel");
+        });
+        action(form, "acProperties")->trigger();
+        QCOMPARE(captions(form), QStringList({"Alpha", "Backup", "Delta", "Gamma"}));
+        QVERIFY(readAll(backup.jobFile).contains("/DD:" + folders.path() + "/second"));
+
+        // Duplicate: the wizard starts from the task's files.
+        form.SelectRow(rowOf(form, "Backup"));
+        finishWizard(form, "acDuplicate", [&](TNewTaskWizard& wizard) {
+            QCOMPARE(wizard.findChild<QLineEdit*>("edtTaskName")->text(),
+                     QString("Backup Duplicate Task"));
+            click(wizard, "btnNext");
+            QCOMPARE(wizard.findChild<QLineEdit*>("edtDestinationDirectory")->text(),
+                     folders.path() + "/second");
+        });
+        const QString copy = "Backup Duplicate Task";
+        QCOMPARE(form.SelectedRow(), rowOf(form, copy));
+        QCOMPARE(form.LogPane()->currentTask(), copy.toStdString());
+        const auto copied = zantrel::scripts::TaskFilePaths::of(world.work, copy.toStdString());
+        QVERIFY(readAll(copied.jobFile).contains("/DD:" + folders.path() + "/second"));
+
+        // Delete: the row and the scripts go, the source task stays.
+        action(form, "acDelete")->trigger();
+        QCOMPARE(captions(form), QStringList({"Alpha", "Backup", "Delta", "Gamma"}));
+        QVERIFY(!QFile::exists(QString::fromStdString(copied.jobFile)));
+        QVERIFY(QFile::exists(QString::fromStdString(backup.jobFile)));
     }
 
     void tryRunListsWithTheRealEngineAndCopiesNothing() {
@@ -480,12 +673,13 @@ class MainFormTest : public QObject {
             menus << menu->text();
             items << menu->text() + ": " + itemTexts(menu->menu()->actions()).join(", ");
         }
-        QCOMPARE(menus, QStringList({"&File", "&Actions", "&View", "&Tools", "&Help"}));
+        QCOMPARE(menus, QStringList({"&File", "&Actions", "&View", "&Log", "&Tools", "&Help"}));
         QCOMPARE(items, QStringList({
                             "&File: Exit",
                             "&Actions: New Task, -, Run, Stop, Try Run, -, Delete, Edit, "
                             "Duplicate, -, Enable, Disable",
                             "&View: Large Icons, Small Icons, List, Details, -, Refresh",
+                            "&Log: Clear Log, Save as..., Refresh Log, -, &Find...",
                             "&Tools: Settings",
                             "&Help: Help Contents, -, Home Page, About...",
                         }));
@@ -516,6 +710,15 @@ class MainFormTest : public QObject {
                  QString("New Task, -, Large Icons, Small Icons, List, Details, -, Refresh"));
         QCOMPARE(form.SelectedRow(), -1);
         QVERIFY(!action(form, "acRun")->isEnabled());
+        // The log commands follow the selection; Find searches whatever the pane shows.
+        for (const char* name : {"acClearLog", "acSaveAs", "acRefreshLog"}) {
+            QVERIFY2(!action(form, name)->isEnabled(), name);
+        }
+        QVERIFY(action(form, "acFindInLog")->isEnabled());
+        form.ContextMenuAt(first.center());
+        for (const char* name : {"acClearLog", "acSaveAs", "acRefreshLog", "acFindInLog"}) {
+            QVERIFY2(action(form, name)->isEnabled(), name);
+        }
         QCOMPARE(itemTexts(form.TrayIcon()->contextMenu()->actions()).join(", "),
                  QString("About..., -, Show, Hide, -, Exit"));
 
@@ -547,6 +750,18 @@ class MainFormTest : public QObject {
         QCOMPARE(world.prompts.prompts()[0].icon, PromptIcon::Error);
     }
 
+    void aboutShowsTheAboutBox() {
+        MainFormWorld world(true);
+        TMainForm& form = world.open();
+        QString title;
+        answerModal<QDialog>("TfrmAbout", [&](QDialog& about) {
+            title = about.windowTitle();
+            click(about, "btnOK");
+        });
+        action(form, "acAbout")->trigger();
+        QCOMPARE(title, QString("About"));
+    }
+
     void everyControlIsFoundByItsCaption() {
         MainFormWorld world(true);
         world.addTask("Zantrel - Alpha", TTriggerType::ttDaily);
@@ -571,9 +786,15 @@ class MainFormTest : public QObject {
                      actionsMenu);
         QVERIFY(actionsMenu.count("Try Run") == 1);
         std::set<QString> helpMenu;
-        collectNames(QAccessible::queryAccessibleInterface(form.menuBar()->actions().at(4)->menu()),
+        collectNames(QAccessible::queryAccessibleInterface(form.findChild<QMenu*>("mnuHelp")),
                      helpMenu);
         QVERIFY(helpMenu.count("About...") == 1);
+        std::set<QString> logMenu;
+        collectNames(QAccessible::queryAccessibleInterface(form.findChild<QMenu*>("mnuLog")),
+                     logMenu);
+        for (const char* expected : {"Clear Log", "Save as...", "Refresh Log", "Find..."}) {
+            QVERIFY2(logMenu.count(expected) == 1, expected);
+        }
     }
 
     void refreshTimerStopsItselfWhileItRefreshes() {
