@@ -67,10 +67,23 @@ int main(int argc, char** argv) {
     form.show();
     settle(800);
     const QRect window = form.frameGeometry().adjusted(-2, -2, 2, 2);
+
+    // A Try Run first: its console, and then the engine's report in the log pane.
+    form.findChild<QAction*>("acTestRun")->trigger();
+    auto* console = form.TryRunConsoleOf("Documents");
+    console->move(120, 160);
+    QElapsedTimer waited;
+    waited.start();
+    while (console->running() && waited.elapsed() < 60000) {
+        settle(100);
+    }
+    shoot(out + "/tryrun-console.png", console->frameGeometry().adjusted(-2, -2, 2, 2));
+    console->close();
+    settle(500);
     shoot(out + "/main-details.png", window);
 
     QTreeView* list = form.ListView();
-    QRect row = list->visualRect(form.Tasks().index(1, 0));
+    QRect row = list->visualRect(form.Tasks().index(0, 0));
     QMenu* rowMenu = form.ContextMenuAt(row.center());
     rowMenu->popup(list->viewport()->mapToGlobal(row.center()));
     shoot(out + "/menu-row.png", window.united(rowMenu->geometry()).adjusted(0, 0, 4, 4));
@@ -90,16 +103,5 @@ int main(int argc, char** argv) {
     shoot(out + "/main-list.png", window);
     form.findChild<QAction*>("acDetails")->trigger();
 
-    form.SelectRow(0);
-    form.findChild<QAction*>("acTestRun")->trigger();
-    auto* console = form.TryRunConsoleOf("Documents");
-    console->move(120, 160);
-    QElapsedTimer waited;
-    waited.start();
-    while (console->running() && waited.elapsed() < 60000) {
-        settle(100);
-    }
-    shoot(out + "/tryrun-console.png", console->frameGeometry().adjusted(-2, -2, 2, 2));
-    console->close();
     return 0;
 }
