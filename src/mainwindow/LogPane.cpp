@@ -152,14 +152,14 @@ void TLogPane::startCopy() {
         QMetaObject::invokeMethod(this, std::forward<decltype(call)>(call), Qt::QueuedConnection);
     };
     copyWorker_ = std::thread([this, post, generation, log = logPath(), snapshot = snapshotPath(),
-                               afterTail = afterTailCopied_] {
+                               afterTail = afterTailCopied_, previewBytes = previewBytes_] {
         CopyOutcome outcome = CopyOutcome::Failed;
         std::shared_ptr<const LogFile> file;
         try {
             bool copied = false;
             {
                 SnapshotCopy copy(log, snapshot, &copyStop_);
-                file = copy.copyTail(kPreviewBytes);
+                file = copy.copyTail(previewBytes);
                 if (file) {
                     auto preview = std::make_shared<const LogText>(file, copy.tailStart());
                     post([this, generation, preview] { showPreview(generation, preview); });

@@ -50,6 +50,7 @@ class TLogPane : public QWidget {
     static constexpr std::uint64_t kBackgroundCopyBytes = 32 << 20;
     static constexpr std::uint64_t kPreviewBytes = 8 << 20;
     void setBackgroundCopyBytes(std::uint64_t bytes) { backgroundCopyBytes_ = bytes; }
+    void setPreviewBytes(std::uint64_t bytes) { previewBytes_ = bytes; }
     // Called on the copy worker once the preview is on its way, before the rest is copied
     // (tests hold the copy there).
     void setAfterTailCopied(std::function<void()> hook) { afterTailCopied_ = std::move(hook); }
@@ -105,6 +106,7 @@ class TLogPane : public QWidget {
     QAction* find_ = nullptr;
     QLabel* lblCopying_ = nullptr;
     std::uint64_t backgroundCopyBytes_ = kBackgroundCopyBytes;
+    std::uint64_t previewBytes_ = kPreviewBytes;
     std::thread copyWorker_;
     std::atomic<bool> copyStop_{false};
     std::uint64_t copyGeneration_ = 0;
