@@ -44,22 +44,25 @@ class Descriptor {
     throw platform::PlatformError::fromErrno(errno, what);
 }
 
-// Copies the whole of `in` to `out`; copy_file_range where the kernel can, plain reads else.
-void copyContents(int in, int out, const std::string& from, const std::string& to,
-                  const std::atomic<bool>* stop) {
-    if (::ioctl(out, FICLONE, in) == 0) {
-        return;
-    }
+constexpr std::uint64_t kToEnd = ~std::uint64_t{0};
+
+// Copies bytes [begin, end) of `in` to the same place in `out` (kToEnd: up to the end of `in`);
+// copy_file_range where the kernel can, plain reads else. False when `in` ends before `end`.
+bool copyRange(int in, int out, std::uint64_t begin, std::uint64_t end, const std::string& from,
+               const std::string& to, const std::atomic<bool>* stop) {
     bool useRange = true;
     std::vector<char> buffer;
-    for (;;) {
+    while (begin < end) {
         if (stop != nullptr && stop->load()) {
             throw platform::PlatformError(platform::ErrorCode::Fail,
                                           "Copy of " + from + " cancelled");
         }
+        const std::size_t chunk = std::min<std::uint64_t>(end - begin, 64 << 20);
         ssize_t copied = -1;
         if (useRange) {
-            copied = ::copy_file_range(in, nullptr, out, nullptr, 64 << 20, 0);
+            auto inOffset = static_cast<loff_t>(begin);
+            auto outOffset = static_cast<loff_t>(begin);
+            copied = ::copy_file_range(in, &inOffset, out, &outOffset, chunk, 0);
             if (copied < 0 &&
                 (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
                 useRange = false;
@@ -70,16 +73,22 @@ void copyContents(int in, int out, const std::string& from, const std::string& t
             }
         } else {
             buffer.resize(1 << 20);
-            copied = ::read(in, buffer.data(), buffer.size());
+            copied = ::pread(in, buffer.data(), std::min(chunk, buffer.size()),
+                             static_cast<off_t>(begin));
             if (copied < 0) {
                 fail("Cannot read " + from);
+            }
+            if (::lseek(out, static_cast<off_t>(begin), SEEK_SET) < 0) {
+                fail("Cannot write " + to);
             }
             writeAll(out, {buffer.data(), static_cast<std::size_t>(copied)}, to);
         }
         if (copied == 0) {
-            return;
+            return end == kToEnd;
         }
+        begin += static_cast<std::uint64_t>(copied);
     }
+    return true;
 }
 
 // A new file beside `to`, named in `temporary`, with the permissions of an existing `to` (a
@@ -94,9 +103,6 @@ int createBeside(const std::string& to, std::string& temporary) {
     ::fchmod(fd, ::stat(to.c_str(), &existing) == 0 ? existing.st_mode & 07777 : 0644);
     return fd;
 }
-
-// The log became shorter than the bytes being copied: it was cut or replaced in place.
-struct LogCut {};
 
 }  // namespace
 
@@ -181,7 +187,9 @@ void copyFileOver(const std::string& from, const std::string& to, const std::ato
         fail("Cannot open " + from);
     }
     replaceFile(to, [&](int out, const std::string& name) {
-        copyContents(in.get(), out, from, name, stop);
+        if (::ioctl(out, FICLONE, in.get()) != 0) {
+            copyRange(in.get(), out, 0, kToEnd, from, name, stop);
+        }
     });
 }
 
@@ -216,52 +224,6 @@ SnapshotCopy::~SnapshotCopy() {
     }
 }
 
-void SnapshotCopy::copyRange(std::uint64_t from, std::uint64_t to) {
-    bool useRange = true;
-    std::vector<char> buffer;
-    while (from < to) {
-        if (stop_ != nullptr && stop_->load()) {
-            throw platform::PlatformError(platform::ErrorCode::Fail,
-                                          "Copy of " + from_ + " cancelled");
-        }
-        const std::size_t chunk = std::min<std::uint64_t>(to - from, 64 << 20);
-        ssize_t copied = -1;
-        if (useRange) {
-            auto inOffset = static_cast<loff_t>(from);
-            auto outOffset = static_cast<loff_t>(from);
-            copied = ::copy_file_range(in_, &inOffset, out_, &outOffset, chunk, 0);
-            if (copied < 0 &&
-                (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
-                useRange = false;
-                continue;
-            }
-            if (copied < 0) {
-                fail("Cannot copy " + from_ + " to " + temporary_);
-            }
-        } else {
-            buffer.resize(1 << 20);
-            copied = ::pread(in_, buffer.data(), std::min(chunk, buffer.size()),
-                             static_cast<off_t>(from));
-            if (copied < 0) {
-                fail("Cannot read " + from_);
-            }
-            for (ssize_t done = 0; done < copied;) {
-                const ssize_t written =
-                    ::pwrite(out_, buffer.data() + done, static_cast<std::size_t>(copied - done),
-                             static_cast<off_t>(from) + done);
-                if (written < 0 && errno != EINTR) {
-                    fail("Cannot write " + temporary_);
-                }
-                done += std::max<ssize_t>(written, 0);
-            }
-        }
-        if (copied == 0) {
-            throw LogCut{};
-        }
-        from += static_cast<std::uint64_t>(copied);
-    }
-}
-
 std::shared_ptr<const LogFile> SnapshotCopy::copyTail(std::uint64_t tailBytes) {
     if (::ftruncate(out_, static_cast<off_t>(size_)) != 0) {
         fail("Cannot write " + temporary_);
@@ -276,19 +238,15 @@ std::shared_ptr<const LogFile> SnapshotCopy::copyTail(std::uint64_t tailBytes) {
     } else {
         const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
         tailStart_ = size_ > tailBytes ? (size_ - tailBytes) / page * page : 0;
-        try {
-            copyRange(tailStart_, size_);
-        } catch (const LogCut&) {
-            return nullptr;
+        if (!copyRange(in_, out_, tailStart_, size_, from_, temporary_, stop_)) {
+            return nullptr;  // cut short since its size was taken
         }
     }
     return LogFile::map(out_, size_, temporary_);
 }
 
 bool SnapshotCopy::finish() {
-    try {
-        copyRange(0, tailStart_);
-    } catch (const LogCut&) {
+    if (!copyRange(in_, out_, 0, tailStart_, from_, temporary_, stop_)) {
         return false;
     }
     // The log may have been cut and written anew after its tail was copied: then the bytes

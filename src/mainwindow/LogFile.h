@@ -64,8 +64,6 @@ class SnapshotCopy {
     bool finish();
 
   private:
-    void copyRange(std::uint64_t from, std::uint64_t to);
-
     std::string from_;
     std::string to_;
     std::string temporary_;

@@ -106,6 +106,17 @@ class LogPaneTest : public QObject {
             }
         });
     }
+    // Shows "old run", then refreshes with `content` (ending in "line 3000") held after its
+    // tail, which the view shows.
+    void previewOverOldRun(const std::string& content) {
+        writeLog("old run\n");
+        pane_->ShowLog("Nightly");
+        writeLog(content);
+        holdCopiesAfterTheirTail(4096);
+        pane_->RefreshLog();
+        QTRY_VERIFY(view()->isPreview());
+        QCOMPARE(lastShownLine(), std::string("line 3000"));
+    }
     void releaseCopy(std::function<void()> whileHeld = {}) {
         whileHeld_ = std::move(whileHeld);
         copyGate_->release();
@@ -218,7 +229,7 @@ class LogPaneTest : public QObject {
         QVERIFY(prompts_.prompts().empty());
     }
 
-    void bigLogsAreCopiedOnAWorkerWhileTheViewKeepsItsText() {
+    void bigLogsAreCopiedOnAWorkerAndOvertakenCopiesAreDropped() {
         writeLog("old run\n");
         pane_->ShowLog("Nightly");
         pane_->setBackgroundCopyBytes(0);
@@ -248,14 +259,8 @@ class LogPaneTest : public QObject {
 
     void bigLogShowsItsEndFirstThenGoesOnWithTheSnapshotInPlace() {
         const std::string content = numberedLines(3000);
-        writeLog("old run\n");
-        pane_->ShowLog("Nightly");
-        writeLog(content);
-        holdCopiesAfterTheirTail(4096);
-        pane_->RefreshLog();
-        QTRY_VERIFY(view()->isPreview());
+        previewOverOldRun(content);
         QVERIFY(pane_->copying());
-        QCOMPARE(lastShownLine(), std::string("line 3000"));
         QCOMPARE(readFile(logPath() + ".tmp"), std::string("old run\n"));
         // Only the lines copied so far can be reached; the top is a whole line.
         QTest::keyClick(view(), Qt::Key_Home, Qt::ControlModifier);
@@ -310,13 +315,7 @@ class LogPaneTest : public QObject {
             std::filesystem::remove_all(logPath() + ".tmp");
             pane_->setBackgroundCopyBytes(TLogPane::kBackgroundCopyBytes);
             pane_->setAfterTailCopied({});
-            writeLog("old run\n");
-            pane_->ShowLog("Nightly");
-            writeLog(content);
-            holdCopiesAfterTheirTail(4096);
-            pane_->RefreshLog();
-            QTRY_VERIFY(view()->isPreview());
-            QCOMPARE(lastShownLine(), std::string("line 3000"));
+            previewOverOldRun(content);
             releaseCopy(change.whileHeld);
             QTRY_VERIFY(!pane_->copying());
             QVERIFY(!view()->isPreview());
@@ -329,12 +328,7 @@ class LogPaneTest : public QObject {
     }
 
     void anotherTaskWhilePreviewingGivesTheOldViewBackFirst() {
-        writeLog("old run\n");
-        pane_->ShowLog("Nightly");
-        writeLog(numberedLines(3000));
-        holdCopiesAfterTheirTail(4096);
-        pane_->RefreshLog();
-        QTRY_VERIFY(view()->isPreview());
+        previewOverOldRun(numberedLines(3000));
         // The other task's copy fails: the view keeps what it showed before the preview.
         std::ofstream(logPath("Other"), std::ios::binary) << "other task\n";
         std::filesystem::create_directories(logPath("Other") + ".tmp/busy");
