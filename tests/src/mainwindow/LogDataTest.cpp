@@ -11,6 +11,7 @@
 
 #include "LogFile.h"
 #include "LogIndex.h"
+#include "LogSearch.h"
 #include "LogText.h"
 #include "PlatformError.h"
 
@@ -264,6 +265,15 @@ TEST_F(LogDataTest, TextFromTheMiddleOfOneLongLineStartsThere) {
     EXPECT_EQ(text.begin(), header + 8192);
     EXPECT_EQ(text.lastLineStart(), text.begin());
     EXPECT_EQ(text.line(text.begin()), std::string(20000 - 8192 + 6, 'x'));
+    // Find looks only at what is shown.
+    const std::atomic<bool> stop{false};
+    for (const auto direction : {SearchDirection::Forward, SearchDirection::Backward}) {
+        EXPECT_EQ(findInLog(text, {"short", LetterCase::Match, direction, text.size()}, stop),
+                  LogText::npos);
+        const LogText whole(text.file());
+        EXPECT_EQ(findInLog(whole, {"short", LetterCase::Match, direction, whole.size()}, stop),
+                  LogText::kHeaderLine.size() + 1);
+    }
 }
 
 TEST_F(LogDataTest, ColumnsAndBytesMapBothWaysOverMixedText) {
