@@ -267,6 +267,16 @@ class LogPaneTest : public QObject {
         QCOMPARE(view()->topLineStart(), view()->text()->begin());
         const std::string firstShown = shownLines().front();
         QVERIFY(firstShown.rfind("line ", 0) == 0 && firstShown != "line 1");
+        // Screen readers, too, read from the first line shown on.
+        QAccessibleTextInterface* accessible =
+            QAccessible::queryAccessibleInterface(view())->textInterface();
+        const auto begin = static_cast<int>(view()->text()->begin());
+        QCOMPARE(accessible->text(0, begin + 5), QString("line "));
+        int start = 0;
+        int end = 0;
+        QCOMPARE(accessible->textAtOffset(0, QAccessible::LineBoundary, &start, &end),
+                 QString::fromStdString(firstShown + "\r\n"));
+        QCOMPARE(start, begin);
         QTest::keyClick(view(), Qt::Key_Down);
         QTest::keyClick(view(), Qt::Key_Down, Qt::ShiftModifier);
         const std::uint64_t top = view()->topLineStart();
