@@ -69,6 +69,14 @@ LogView::Shown LogView::showPreview(std::shared_ptr<const LogText> text) {
     before.caret = caret_;
     indexComplete_ = false;
     text_ = std::move(text);
+    // The longest line of the few megabytes shown, for the horizontal scroll bar.
+    previewLongest_ = 0;
+    for (std::uint64_t start = text_->begin(); start != LogText::npos;) {
+        const std::uint64_t next = text_->nextLineStart(start);
+        previewLongest_ =
+            std::max(previewLongest_, (next == LogText::npos ? text_->size() : next) - start);
+        start = next;
+    }
     caret_ = anchor_ = text_->lastLineStart();
     top_ = lastTop();
     horizontalScrollBar()->setValue(0);
@@ -232,7 +240,8 @@ void LogView::updateScrollBars() {
     vertical->setValue(scrollValueFor(top_));
 
     QScrollBar* horizontal = horizontalScrollBar();
-    const std::uint64_t longest = index_ ? std::max<std::uint64_t>(index_->longestLine(), 68) : 0;
+    const std::uint64_t longest =
+        index_ ? std::max<std::uint64_t>(index_->longestLine(), 68) : previewLongest_;
     const auto width = static_cast<std::uint64_t>(columnX(longest));
     const auto viewportWidth = static_cast<std::uint64_t>(viewport()->width());
     horizontal->setRange(
@@ -297,7 +306,11 @@ void LogView::scrollContentsBy(int /*dx*/, int /*dy*/) {
 
 void LogView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
-    const bool atEnd = text_ && top_ >= lastTop();
+    // At the end before (a horizontal scroll bar coming takes height away): at the end after.
+    const int oldLines = std::max(1, event->oldSize().height() / lineHeight());
+    const bool atEnd = text_ && (top_ >= lastTop() ||
+                                 (event->oldSize().isValid() &&
+                                  top_ >= moveLines(text_->lastLineStart(), -(oldLines - 1))));
     if (atEnd) {
         top_ = lastTop();
     }

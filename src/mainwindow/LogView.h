@@ -121,6 +121,7 @@ class LogView : public QAbstractScrollArea {
     std::uint64_t anchor_ = 0;
     std::uint64_t caret_ = 0;
     bool indexComplete_ = false;
+    std::uint64_t previewLongest_ = 0;  // while a preview is shown
     bool syncingScrollBar_ = false;
 };
 

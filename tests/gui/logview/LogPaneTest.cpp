@@ -258,9 +258,11 @@ class LogPaneTest : public QObject {
     }
 
     void bigLogShowsItsEndFirstThenGoesOnWithTheSnapshotInPlace() {
-        const std::string content = numberedLines(3000);
+        std::string content = numberedLines(3000);
+        content.insert(content.find("line 2995"), std::string(500, 'w') + "\r\n");
         previewOverOldRun(content);
         QVERIFY(pane_->copying());
+        QVERIFY(view()->horizontalScrollBar()->maximum() > 0);  // the long line can be reached
         QCOMPARE(readFile(logPath() + ".tmp"), std::string("old run\n"));
         // Only the lines copied so far can be reached; the top is a whole line.
         QTest::keyClick(view(), Qt::Key_Home, Qt::ControlModifier);
