@@ -365,9 +365,8 @@ void TreeSync::handleExtra(int destDir, const std::string& sourcePath, const std
             log.add("\t*EXTRA Dir  " + padLeft("-1", 10) + "\t" +
                     printableName(joinPath(destPath, entry.name)) + "/\n");
         }
-        if (purge && !removeTree(destDir, entry.name)) {
-            int error = errno;
-            log.add(errorText(error, "Purging Directory", joinPath(destPath, entry.name) + "/"));
+        if (purge) {
+            purgeExtraDirectory(destDir, sourcePath, destPath, entry.name, &log);
         }
         return;
     }
@@ -389,7 +388,44 @@ void TreeSync::handleExtra(int destDir, const std::string& sourcePath, const std
     if (purge && selected && ::unlinkat(destDir, entry.name.c_str(), 0) != 0) {
         int error = errno;
         log.add(errorText(error, "Deleting Extra File", joinPath(destPath, entry.name)));
+        // An extra that stays is a mirror left incomplete.
+        stats_.files.add(Column::Failed);
+        stats_.bytes.add(Column::Failed, entry.size);
     }
+}
+
+bool TreeSync::keptInExtraFolder(const std::string& sourceFolder, const std::string& destFolder,
+                                 const FileEntry& entry, std::uint64_t device) const {
+    if (entry.kind == EntryKind::Directory) {
+        return selection_.directoryExcluded(sourceFolder, destFolder, entry.name);
+    }
+    if (entry.inode != 0 && entry.inode == report_.logInode() && device == report_.logDevice()) {
+        return true;
+    }
+    return selection_.fileNameExcluded(sourceFolder, entry.name) ||
+           !selection_.fileNameSelected(destFolder, entry.name);
+}
+
+TreeRemoval TreeSync::purgeExtraDirectory(int destDir, const std::string& sourcePath,
+                                          const std::string& destPath, const std::string& name,
+                                          DirectoryLog* log, bool dryRun) {
+    auto keep = [&](const std::string& folder, const FileEntry& entry, std::uint64_t device) {
+        return keptInExtraFolder(joinPath(sourcePath, folder), joinPath(destPath, folder), entry,
+                                 device);
+    };
+    auto onError = [&](int error, const char* operation, const std::string& relative) {
+        if (log != nullptr) {
+            bool folder = std::string_view(operation) == "Purging Directory";
+            log->add(
+                errorText(error, operation, joinPath(destPath, relative) + (folder ? "/" : "")));
+        }
+    };
+    auto removal = removeTreeKeeping(destDir, name, keep, onError, dryRun);
+    if (!dryRun) {
+        stats_.files.add(Column::Failed, removal.failedFiles);
+        stats_.dirs.add(Column::Failed, removal.failedFolders);
+    }
+    return removal;
 }
 
 void TreeSync::copyFile(int sourceDir, int destDir, const std::string& sourcePath,

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Directory.h"
 #include "FileCopier.h"
 #include "Options.h"
 #include "Report.h"
@@ -48,6 +49,13 @@ class TreeSync {
     // Exclusions by full path protect an extra when they name its source or its destination path.
     void handleExtra(int destDir, const std::string& sourcePath, const std::string& destPath,
                      const FileEntry& entry, bool subdirectoriesCopied, DirectoryLog& log);
+    // Removes an extra folder except what an exclusion (or the open log) keeps; failures
+    // are reported to `log` and counted unless `dryRun`.
+    TreeRemoval purgeExtraDirectory(int destDir, const std::string& sourcePath,
+                                    const std::string& destPath, const std::string& name,
+                                    DirectoryLog* log, bool dryRun = false);
+    bool keptInExtraFolder(const std::string& sourceFolder, const std::string& destFolder,
+                           const FileEntry& entry, std::uint64_t device) const;
     int ensureDestination(const std::string& relative, std::uint32_t mode);
     bool subdirectoriesAllowed(std::uint64_t level) const;
     std::string sourcePath(const std::string& relative) const;

@@ -133,6 +133,55 @@ TEST_F(SafetyTest, LogInsideTheDestinationSurvivesAMirror) {
     EXPECT_NE(readFile(logPath_).find("Ended"), std::string::npos);
 }
 
+TEST_F(SafetyTest, ExcludedEntriesInsideAnExtraFolderAreKept) {
+    writeFile(dst_ / "old/a.pst", "p");
+    writeFile(dst_ / "old/keep/x", "p");
+    writeFile(dst_ / "old/gone.txt", "g");
+    writeFile(dst_ / "old/deeper/keep/y", "p");
+    writeFile(dst_ / "old/deeper/gone/z", "g");
+    writeFile(dst_ / "trash/t", "t");
+    EXPECT_EQ(run({"/MIR", "/XF", "*.pst", "/XD", "keep"}), 2) << log_;
+    EXPECT_EQ(listTree(dst_),
+              (std::vector<std::string>{"old", "old/a.pst", "old/deeper", "old/deeper/keep",
+                                        "old/deeper/keep/y", "old/keep", "old/keep/x"}));
+}
+
+TEST_F(SafetyTest, LogInsideAPurgedFolderSurvives) {
+    writeFile(src_ / "f", "x");
+    writeFile(dst_ / "logs/old.txt", "o");
+    writeFile(dst_ / "logs/deep/other", "o");
+    fs::create_directories(dst_ / "logs/deep/er");
+    logPath_ = dst_ / "logs/deep/er/run.log";
+    EXPECT_EQ(run({"/MIR"}), 3) << log_;
+    EXPECT_NE(readFile(logPath_).find("Ended"), std::string::npos);
+    EXPECT_EQ(listTree(dst_), (std::vector<std::string>{"f", "logs", "logs/deep", "logs/deep/er",
+                                                        "logs/deep/er/run.log"}));
+}
+
+TEST_F(SafetyTest, FailedDeletesAreFailures) {
+    fs::create_directories(src_ / "locked");
+    writeFile(dst_ / "locked/extra", "e");
+    writeFile(dst_ / "locked/extra-dir/inner", "i");
+    prepareUnprivilegedRun();
+    ::chmod((dst_ / "locked").c_str(), 0555);
+    int code = finish(start({"/MIR", "/R:0", "/W:0"}, true));
+    EXPECT_EQ(code, 2 | 8) << log_;
+    EXPECT_NE(log_.find("Deleting Extra File " + (dst_ / "locked/extra").string()),
+              std::string::npos)
+        << log_;
+    EXPECT_NE(log_.find("Purging Directory " + (dst_ / "locked/extra-dir").string() + "/"),
+              std::string::npos)
+        << log_;
+    // Dirs: the two folders and the extra one, which failed; Files: the extra, which failed.
+    EXPECT_NE(log_.find("    Dirs :         2         0         2         0         1         1"),
+              std::string::npos)
+        << log_;
+    EXPECT_NE(log_.find("   Files :         0         0         0         0         1         1"),
+              std::string::npos)
+        << log_;
+    EXPECT_TRUE(fs::exists(dst_ / "locked/extra"));
+}
+
 TEST_F(SafetyTest, NestedSourceAndDestinationAreRefused) {
     writeFile(src_ / "f", "x");
     dst_ = src_ / "inner/copy";
