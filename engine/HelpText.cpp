@@ -27,7 +27,8 @@ Selection
   <file> ... /IF <name> ...  copy only files matching these names, wildcards or paths
   /XF <name> ...   exclude files matching these names, wildcards or paths
   /XD <name> ...   exclude folders matching these names, wildcards or paths
-                   (excluded files and folders are never purged from the destination)
+                   (excluded files and folders are never purged from the destination,
+                   not even inside an extra folder: it stays with what they protect)
   /IS              include Same files          /IT   include Tweaked files
   /XC /XN /XO      exclude Changed / Newer / Older files
   /XX              exclude Extra files and folders (never reported or purged)
@@ -55,6 +56,9 @@ Tree
   /LEV:n           copy only the top n levels (1 = the source folder itself; 0 = all)
   /PURGE           delete destination files and folders that no longer exist in the source
   /MIR             mirror the tree (/E plus /PURGE)
+  /MAXDEL:n        let a purge delete at most n files (instead of the default limit)
+  /PURGEALL        lift the purge guard: allow a purge from an empty source folder
+                   and of any number of files
   /MOV             move files: delete each source file once it was copied successfully
   /MOVE            move files and folders (emptied source subfolders are removed)
 
@@ -89,6 +93,13 @@ Report (written to standard output unless /LOG is given)
   /FP /TS          full path names / source timestamps in file lines
   /V               verbose: also list skipped files
   /X               report all extra files, not only the selected ones
+
+Purge guard: before anything is changed, a purge (/PURGE, /MIR) counts the files it
+would delete. The run is refused, with exit code 16 and nothing copied or deleted, when
+the source folder is empty but the destination is not (what a drive or share that is not
+mounted looks like), or when it would delete more than half of the files in the folders
+it compares and at least 1000 of them (with /MAXDEL:n: more than n). The error says how
+to allow it. /L reports the refusal and lists on. A delete that fails is a failure (8).
 
 Every destination file is written to a temporary (or unnamed) file in its folder and
 renamed over the target when complete. A missing or unreadable source is a fatal error

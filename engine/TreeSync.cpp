@@ -21,6 +21,7 @@ namespace zantrel::engine {
 namespace {
 
 constexpr std::uint64_t kSharedCopyBytes = 8ull << 20;  // below this one worker copies a folder
+constexpr std::uint64_t kGuardMinimum = 1000;  // fewer deleted files never trip the share rule
 
 std::string lowerCase(std::string_view text) {
     std::string result(text);
@@ -37,6 +38,11 @@ std::string joinPath(const std::string& directory, const std::string& name) {
         return name;
     }
     return directory.back() == '/' ? directory + name : directory + "/" + name;
+}
+
+// Our own temporary and partial copies: never a user's extra file.
+bool isTemporaryName(const std::string& name) {
+    return name.rfind(".~trawlex", 0) == 0;
 }
 
 std::string stripSlashes(std::string path) {
@@ -66,6 +72,22 @@ void TreeSync::run(int sourceRoot, int destRoot, bool destRootCreated) {
     if (destRoot >= 0 && ::fstat(destRoot, &st) == 0) {
         destDevice_ = st.st_dev;
     }
+    if (options_.purges() && !options_.excludeExtra && !options_.purgeAll && destRoot >= 0 &&
+        !destRootCreated) {
+        PurgeCensus census;
+        pool_.post([this, &census] { countPurge("", 1, census); });
+        pool_.waitIdle();
+        auto refusal = purgeRefusal(census);
+        if (!refusal.empty()) {
+            stats_.fatal = true;
+            if (!options_.listOnly) {
+                report_.write(refusal + "         Nothing was copied or deleted.\n");
+                return;
+            }
+            report_.write(refusal +
+                          "         (/L: a run without /L stops here and changes nothing)\n");
+        }
+    }
     pool_.post([this, root = DirectoryJob{"", 1, destRoot < 0, destRootCreated}] {
         processDirectory(root);
     });
@@ -80,6 +102,94 @@ void TreeSync::run(int sourceRoot, int destRoot, bool destRootCreated) {
     for (const auto& relative : movedDirectories_) {
         ::unlinkat(sourceRoot_, relative.c_str(), AT_REMOVEDIR);
     }
+}
+
+void TreeSync::countPurge(const std::string& relative, std::uint64_t level, PurgeCensus& census) {
+    if (cancelRequested()) {
+        return;
+    }
+    // Names and kinds are all the census needs: no stat per file.
+    UniqueFd source(openDirectoryBeneath(sourceRoot_, relative));
+    std::vector<FileEntry> sources;
+    if (source.get() < 0 || !scanDirectory(source.get(), sources, true)) {
+        return;  // nothing below an unreadable source folder is purged
+    }
+    UniqueFd dest(openDirectoryBeneath(destRoot_, relative));
+    std::vector<FileEntry> dests;
+    if (dest.get() < 0 || !scanDirectory(dest.get(), dests, true)) {
+        return;
+    }
+    if (relative.empty()) {
+        census.sourceRootEmpty = sources.empty();
+    }
+    struct stat st {};
+    ::fstat(dest.get(), &st);
+    const std::string srcPath = sourcePath(relative);
+    const std::string dstPath = destPath(relative);
+    const bool subdirs = subdirectoriesAllowed(level);
+    auto s = sources.begin();
+    for (const auto& entry : dests) {
+        while (s != sources.end() && s->name < entry.name) {
+            ++s;
+        }
+        const bool inSource = s != sources.end() && s->name == entry.name;
+        if (entry.kind != EntryKind::Directory) {
+            ++census.destFiles;
+            if (!inSource && !isTemporaryName(entry.name) &&
+                !keptInExtraFolder(srcPath, dstPath, entry, st.st_dev)) {
+                ++census.deletedFiles;
+            }
+            continue;
+        }
+        if (!subdirs || selection_.directoryExcluded(srcPath, dstPath, entry.name)) {
+            continue;
+        }
+        if (inSource) {
+            if (s->kind == EntryKind::Directory) {
+                pool_.post([this, &census, child = joinPath(relative, entry.name), level] {
+                    countPurge(child, level + 1, census);
+                });
+            }
+            continue;
+        }
+        std::uint64_t seen = 0;
+        auto keep = [&](const std::string& folder, const FileEntry& inner, std::uint64_t device) {
+            seen += inner.kind == EntryKind::Directory ? 0 : 1;
+            return keptInExtraFolder(joinPath(srcPath, folder), joinPath(dstPath, folder), inner,
+                                     device);
+        };
+        auto removal = removeTreeKeeping(dest.get(), entry.name, keep, {}, true);
+        census.destFiles += seen;
+        census.deletedFiles += removal.files;
+        census.deletedFolders += removal.folders;
+    }
+}
+
+std::string TreeSync::purgeRefusal(const PurgeCensus& census) const {
+    const auto files = census.deletedFiles.load();
+    const auto total = census.destFiles.load();
+    if (census.sourceRootEmpty && files + census.deletedFolders.load() > 0) {
+        return "ERROR: Refusing to purge: the source folder " + printableName(sourceBase_) +
+               " is empty but the destination is not, so the purge would delete everything "
+               "in " +
+               printableName(destBase_) + " (" + std::to_string(files) +
+               " files). A drive or share that is not mounted looks like this; if the source "
+               "really is empty, allow it with /PURGEALL.\n";
+    }
+    bool tooMany = options_.maxDeletes ? files > *options_.maxDeletes
+                                       : files >= kGuardMinimum && files * 2 > total;
+    if (!tooMany) {
+        return {};
+    }
+    std::string limit =
+        options_.maxDeletes
+            ? "/MAXDEL:" + std::to_string(*options_.maxDeletes)
+            : "half of them, once " + std::to_string(kGuardMinimum) + " or more would go";
+    return "ERROR: Refusing to purge: it would delete " + std::to_string(files) + " of the " +
+           std::to_string(total) + " files in " + printableName(destBase_) +
+           ", more than the limit (" + limit +
+           "). Check that the source is complete; to allow it, add /MAXDEL:" +
+           std::to_string(files) + " or /PURGEALL.\n";
 }
 
 bool TreeSync::subdirectoriesAllowed(std::uint64_t level) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -27,10 +28,19 @@ class TreeSync {
              WorkerPool& pool);
 
     // `destRoot` is -1 when the destination does not exist (list-only runs);
-    // `destRootCreated` says the caller has just created it.
+    // `destRootCreated` says the caller has just created it. A purge the guard refuses
+    // ends the run before anything changes (with /L the listing goes on) and sets the
+    // fatal bit.
     void run(int sourceRoot, int destRoot, bool destRootCreated);
 
   private:
+    // What the purge of this run would delete, counted before anything changes.
+    struct PurgeCensus {
+        std::atomic<std::uint64_t> destFiles{0};  // in the folders the run compares
+        std::atomic<std::uint64_t> deletedFiles{0};
+        std::atomic<std::uint64_t> deletedFolders{0};
+        bool sourceRootEmpty = false;
+    };
     struct DirectoryJob {
         std::string relative;  // "" for the root
         std::uint64_t level = 1;
@@ -44,6 +54,9 @@ class TreeSync {
     };
 
     void processDirectory(const DirectoryJob& job);
+    void countPurge(const std::string& relative, std::uint64_t level, PurgeCensus& census);
+    // The guard's refusal, or "" when the purge may go ahead.
+    std::string purgeRefusal(const PurgeCensus& census) const;
     void copyFile(int sourceDir, int destDir, const std::string& sourcePath,
                   const CopyAction& action, DirectoryLog& log);
     // Exclusions by full path protect an extra when they name its source or its destination path.

@@ -140,7 +140,11 @@ TEST_F(SafetyTest, ExcludedEntriesInsideAnExtraFolderAreKept) {
     writeFile(dst_ / "old/deeper/keep/y", "p");
     writeFile(dst_ / "old/deeper/gone/z", "g");
     writeFile(dst_ / "trash/t", "t");
-    EXPECT_EQ(run({"/MIR", "/XF", "*.pst", "/XD", "keep"}), 2) << log_;
+    // The source is empty, so the guard refuses first; past it the exclusions still hold.
+    const auto before = snapshot(dst_);
+    EXPECT_EQ(run({"/MIR", "/XF", "*.pst", "/XD", "keep"}), 16) << log_;
+    EXPECT_EQ(snapshot(dst_), before);
+    EXPECT_EQ(run({"/MIR", "/XF", "*.pst", "/XD", "keep", "/PURGEALL"}), 2) << log_;
     EXPECT_EQ(listTree(dst_),
               (std::vector<std::string>{"old", "old/a.pst", "old/deeper", "old/deeper/keep",
                                         "old/deeper/keep/y", "old/keep", "old/keep/x"}));
@@ -180,6 +184,68 @@ TEST_F(SafetyTest, FailedDeletesAreFailures) {
               std::string::npos)
         << log_;
     EXPECT_TRUE(fs::exists(dst_ / "locked/extra"));
+}
+
+TEST_F(SafetyTest, EmptySourceNeverWipesTheDestination) {
+    // An unmounted drive's mount point is an empty folder.
+    writeFile(dst_ / "a", "1");
+    writeFile(dst_ / "b/c", "2");
+    fs::create_directories(dst_ / "empty");
+    const auto before = snapshot(dst_);
+    for (const auto& switches : std::vector<std::vector<std::string>>{
+             {"/MIR"}, {"/PURGE", "/S"}, {"/MIR", "/MAXDEL:1000"}}) {
+        EXPECT_EQ(run(switches), 16) << log_;
+        EXPECT_EQ(snapshot(dst_), before);
+        EXPECT_NE(log_.find("source folder " + src_.string() + " is empty"), std::string::npos)
+            << log_;
+        EXPECT_NE(log_.find("/PURGEALL"), std::string::npos) << log_;
+    }
+    // /L lists what would go and says the real run would refuse.
+    EXPECT_EQ(run({"/MIR", "/L"}), 16 | 2) << log_;
+    EXPECT_EQ(snapshot(dst_), before);
+    EXPECT_NE(log_.find("Refusing to purge"), std::string::npos) << log_;
+    EXPECT_NE(log_.find("*EXTRA Dir"), std::string::npos) << log_;
+    // Without a purge there is nothing to refuse; with /PURGEALL the user asked for it.
+    EXPECT_EQ(run({"/E"}), 2) << log_;
+    EXPECT_EQ(run({"/MIR", "/PURGEALL"}), 2) << log_;
+    EXPECT_EQ(listTree(dst_), std::vector<std::string>{});
+}
+
+TEST_F(SafetyTest, MassDeletionIsRefusedUnlessAllowed) {
+    for (int i = 0; i < 100; ++i) {
+        writeFile(src_ / "kept" / std::to_string(i), "k");
+        writeFile(dst_ / "kept" / std::to_string(i), "k");
+    }
+    writeFile(src_ / "new", "n");
+    for (int i = 0; i < 1000; ++i) {
+        writeFile(dst_ / "old" / std::to_string(i), "o");
+    }
+    writeFile(dst_ / "top-extra", "t");
+    fs::create_directories(dst_ / "old/keep");
+    writeFile(dst_ / "old/keep/x", "x");  // excluded below: not counted as deleted
+    const auto before = snapshot(dst_);
+    struct Case {
+        std::vector<std::string> switches;
+        int code;
+        std::string says;
+    };
+    const std::vector<Case> cases{
+        {{"/MIR", "/XD", "keep"}, 16, "it would delete 1001 of the 1101 files"},
+        {{"/MIR", "/XD", "keep", "/MAXDEL:1000"}, 16, "(/MAXDEL:1000)"},
+        {{"/MIR", "/XD", "keep", "/L"}, 16 | 2 | 1, "add /MAXDEL:1001 or /PURGEALL"},
+        {{"/MIR", "/XD", "keep", "/MAXDEL:1001"}, 3, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(run(c.switches), c.code) << log_;
+        if (c.code & 16) {
+            EXPECT_EQ(snapshot(dst_), before) << c.switches.back();
+            EXPECT_NE(log_.find(c.says), std::string::npos) << log_;
+        }
+    }
+    EXPECT_EQ(listTree(dst_).size(), 100u + 1 + 1 + 2 + 1);  // kept/, new, old/keep/x
+    // Under 1000 deletions the share rule does not apply.
+    fs::remove_all(src_ / "kept");
+    EXPECT_EQ(run({"/MIR"}), 2) << log_;
 }
 
 TEST_F(SafetyTest, NestedSourceAndDestinationAreRefused) {
