@@ -107,7 +107,9 @@ and a source folder that cannot be read shields its destination folder from purg
 destination inside the source, or the reverse, is refused. Symbolic links are copied as
 links and never followed. FIFOs, devices and sockets are skipped with a line in the
 report. SIGTERM or SIGINT stops the run at the next safe point and removes temporary
-files (/Z keeps its partial copy for the next run).
+files (/Z keeps its partial copy for the next run). Temporary files a killed run left
+behind (.~trawlex*, and /Z partial copies whose source has changed) are removed by the
+next run that reaches their folder, and are never reported as extra files.
 
   --help, /?       show this text
 )";

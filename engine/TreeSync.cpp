@@ -1,12 +1,15 @@
 #include "TreeSync.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -313,6 +316,7 @@ void TreeSync::processDirectory(const DirectoryJob& job) {
         std::string pending;
         std::vector<CopyAction> copies;
         std::vector<const FileEntry*> extras;
+        std::vector<const FileEntry*> leftovers;  // temporaries of earlier runs
         std::uint64_t copyBytes = 0;
         std::uint64_t fileCount = 0;
         auto skip = [&](const FileEntry& entry, std::string_view why) {
@@ -329,7 +333,9 @@ void TreeSync::processDirectory(const DirectoryJob& job) {
             const FileEntry* src = order <= 0 ? &*s++ : nullptr;
             const FileEntry* dst = order >= 0 ? &*d++ : nullptr;
             if (src == nullptr) {
-                extras.push_back(dst);
+                (isTemporaryName(dst->name) && dst->kind != EntryKind::Directory ? leftovers
+                                                                                 : extras)
+                    .push_back(dst);
                 continue;
             }
             if (src->kind == EntryKind::Directory) {
@@ -449,6 +455,15 @@ void TreeSync::processDirectory(const DirectoryJob& job) {
                 copyOne(i);
             }
         }
+        // After the copies, so that a /Z partial of an unchanged source was resumed first.
+        if (dest.get() >= 0 && !cancelRequested()) {
+            for (const FileEntry* leftover : leftovers) {
+                if (removeLeftover(dest.get(), *leftover) && !options_.noFileList) {
+                    log.add("\t    removed a temporary file left by an interrupted run: " +
+                            printableName(joinPath(dstPath, leftover->name)) + "\n");
+                }
+            }
+        }
     } catch (const std::exception& error) {
         report_.write(std::string("ERROR: ") + error.what() + "\n");
         stats_.fatal = true;
@@ -459,10 +474,6 @@ void TreeSync::handleExtra(int destDir, const std::string& sourcePath, const std
                            const FileEntry& entry, bool subdirectoriesCopied, DirectoryLog& log) {
     if (options_.excludeExtra) {
         return;
-    }
-    if ((options_.restartable || options_.restartableBackup) &&
-        entry.name.rfind(".~trawlex-z.", 0) == 0) {
-        return;  // a partial copy kept for resuming
     }
     const bool purge = options_.purges() && !options_.listOnly;
     if (entry.kind == EntryKind::Directory) {
@@ -502,6 +513,26 @@ void TreeSync::handleExtra(int destDir, const std::string& sourcePath, const std
         stats_.files.add(Column::Failed);
         stats_.bytes.add(Column::Failed, entry.size);
     }
+}
+
+bool TreeSync::removeLeftover(int destDir, const FileEntry& entry) {
+    // Named temporaries carry the writer's process id: a live writer other than this run
+    // may still be about to lock it.
+    int pid = 0;
+    if (std::sscanf(entry.name.c_str(), ".~trawlex.%d.", &pid) == 1 && pid != ::getpid() &&
+        pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM)) {
+        return false;
+    }
+    if (entry.kind == EntryKind::File) {
+        // Every writer holds a lock on its temporary for as long as it writes it.
+        UniqueFd fd(
+            ::openat(destDir, entry.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (fd.get() < 0 || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+            return false;
+        }
+        return ::unlinkat(destDir, entry.name.c_str(), 0) == 0;
+    }
+    return entry.kind == EntryKind::Symlink && ::unlinkat(destDir, entry.name.c_str(), 0) == 0;
 }
 
 bool TreeSync::keptInExtraFolder(const std::string& sourceFolder, const std::string& destFolder,

@@ -67,6 +67,8 @@ class TreeSync {
     TreeRemoval purgeExtraDirectory(int destDir, const std::string& sourcePath,
                                     const std::string& destPath, const std::string& name,
                                     DirectoryLog* log, bool dryRun = false);
+    // Deletes a temporary file of an earlier run unless a live run still writes it.
+    bool removeLeftover(int destDir, const FileEntry& entry);
     bool keptInExtraFolder(const std::string& sourceFolder, const std::string& destFolder,
                            const FileEntry& entry, std::uint64_t device) const;
     int ensureDestination(const std::string& relative, std::uint32_t mode);

@@ -429,6 +429,15 @@ TEST_F(SafetyTest, KillMidCopyLeavesTheOldDestinationFile) {
     ::kill(pid, SIGKILL);
     EXPECT_EQ(finish(pid), -SIGKILL);
     EXPECT_EQ(readFile(dst_ / "big"), "old destination content");
+    ASSERT_EQ(temporaries(dst_).size(), 1u);
+    // The next run removes the leftover and never takes it for the user's extra file.
+    writeFile(dst_ / "sub/.~trawlex.999999.1", "from a run long gone");
+    fs::create_directories(src_ / "sub");
+    EXPECT_EQ(finish(start({"/E"})), 1) << log_;
+    EXPECT_EQ(temporaries(dst_), std::vector<std::string>{});
+    EXPECT_EQ(log_.find("EXTRA"), std::string::npos) << log_;
+    EXPECT_NE(log_.find("left by an interrupted run"), std::string::npos) << log_;
+    EXPECT_EQ(readFile(dst_ / "big"), readFile(src_ / "big"));
 }
 
 TEST_F(SafetyTest, TerminateMidRunLeavesNoTemporaryFiles) {
@@ -454,6 +463,18 @@ TEST_F(SafetyTest, RestartableCopyResumesAfterAKill) {
     EXPECT_EQ(finish(start({"/Z"})), 1) << log_;
     EXPECT_EQ(readFile(dst_ / "big"), readFile(src_ / "big"));
     EXPECT_EQ(temporaries(dst_), std::vector<std::string>{});
+
+    // A partial copy of a source that changed since cannot be resumed: it goes.
+    fs::remove(dst_ / "big");
+    pid = start({"/Z", "/IPG:5"});
+    ASSERT_TRUE(waitForTemporary(dst_, 3 << 20));
+    ::kill(pid, SIGKILL);
+    finish(pid);
+    ASSERT_EQ(temporaries(dst_).size(), 1u);
+    writeFile(src_ / "big", "changed since", 2000);
+    EXPECT_EQ(finish(start({"/Z", "/MIR"})), 1) << log_;
+    EXPECT_EQ(temporaries(dst_), std::vector<std::string>{});
+    EXPECT_EQ(readFile(dst_ / "big"), "changed since");
 }
 
 TEST_F(SafetyTest, WaitsForAMissingSourceWithTbd) {
