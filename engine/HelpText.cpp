@@ -66,7 +66,9 @@ Copying
   /COPY:DATSOU     what to copy: D data, A permission bits, T timestamps, S permission
                    bits and POSIX ACLs, O owner and group (where allowed), U not
                    applicable (accepted and noted). Default /COPY:DAT. File data is
-                   always copied, with or without D. Folder times are not copied.
+                   always copied, with or without D. Folders get their permission
+                   bits (A, S) and times (T) once their content is written; a folder
+                   mirrored read-only is opened up for its owner while a run writes.
   /Z               restartable: an interrupted copy resumes from its partial file
   /B               backup mode: needs root (reads any file); otherwise noted and ignored
   /ZB              restartable, with backup mode where the rights allow

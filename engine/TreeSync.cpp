@@ -95,6 +95,9 @@ void TreeSync::run(int sourceRoot, int destRoot, bool destRootCreated) {
         processDirectory(root);
     });
     pool_.waitIdle();
+    if (!cancelRequested()) {
+        finishFolders();
+    }
     if (copier_.ownerRefused()) {
         report_.write(
             "     Note : owners were kept as the current user (setting them needs root)\n");
@@ -244,6 +247,62 @@ std::string TreeSync::estimatedArrival(std::uint64_t bytes) const {
     return buffer;
 }
 
+void TreeSync::finishFolderLater(const std::string& relative, const struct stat& source) {
+    if (!(options_.copies('A') || options_.copies('S') || options_.copies('T'))) {
+        return;
+    }
+    std::lock_guard lock(foldersMutex_);
+    folderFinishes_.push_back({relative, static_cast<std::uint32_t>(source.st_mode & 07777),
+                               source.st_atim, source.st_mtim});
+}
+
+void TreeSync::finishFolders() {
+    // Children first: a parent made read-only must not stop them, and setting them leaves
+    // the parent's time alone.
+    std::sort(folderFinishes_.begin(), folderFinishes_.end(),
+              [](const FolderFinish& a, const FolderFinish& b) {
+                  return a.relative.size() > b.relative.size();
+              });
+    const bool modes = options_.copies('A') || options_.copies('S');
+    for (const auto& folder : folderFinishes_) {
+        auto slash = folder.relative.rfind('/');
+        std::string name =
+            slash == std::string::npos ? folder.relative : folder.relative.substr(slash + 1);
+        UniqueFd parent(
+            folder.relative.empty()
+                ? ::dup(destRoot_)
+                : openDirectoryBeneath(destRoot_, slash == std::string::npos
+                                                      ? std::string()
+                                                      : folder.relative.substr(0, slash)));
+        int error = 0;
+        struct stat now {};
+        const char* at = folder.relative.empty() ? "" : name.c_str();
+        const int flags = folder.relative.empty() ? AT_EMPTY_PATH : 0;
+        if (parent.get() < 0 || ::fstatat(parent.get(), at, &now, flags | AT_SYMLINK_NOFOLLOW)) {
+            error = errno;
+        } else {
+            // Only what differs is set: a folder of another owner that already matches is fine.
+            struct timespec times[2] = {folder.atime, folder.mtime};
+            bool setMode = modes && (now.st_mode & 07777) != folder.mode;
+            bool setTimes = options_.copies('T') && (now.st_mtim.tv_sec != folder.mtime.tv_sec ||
+                                                     now.st_mtim.tv_nsec != folder.mtime.tv_nsec);
+            const bool root = folder.relative.empty();
+            if ((setMode && (root ? ::fchmod(parent.get(), folder.mode)
+                                  : ::fchmodat(parent.get(), at, folder.mode, 0)) != 0) ||
+                (setTimes &&
+                 (root ? ::futimens(parent.get(), times)
+                       : ::utimensat(parent.get(), at, times, AT_SYMLINK_NOFOLLOW)) != 0)) {
+                error = errno;
+            }
+        }
+        if (error != 0) {
+            report_.write(
+                errorText(error, "Setting Directory Attributes", destPath(folder.relative) + "/"));
+            stats_.dirs.add(Column::Failed);
+        }
+    }
+}
+
 int TreeSync::ensureDestination(const std::string& relative, std::uint32_t mode) {
     int current = ::dup(destRoot_);
     std::size_t start = 0;
@@ -256,6 +315,13 @@ int TreeSync::ensureDestination(const std::string& relative, std::uint32_t mode)
         if (::mkdirat(current, part.c_str(), 0777) == 0) {
             createdLast = true;
             stats_.dirs.add(Column::Copied);
+            // A folder /S creates on the way down gets its source's attributes too.
+            struct stat st {};
+            std::string created = relative.substr(0, slash);
+            if (slash != std::string::npos &&
+                ::fstatat(sourceRoot_, created.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+                finishFolderLater(created, st);
+            }
         } else if (errno != EEXIST) {
             int saved = errno;
             ::close(current);
@@ -317,6 +383,7 @@ void TreeSync::processDirectory(const DirectoryJob& job) {
         std::vector<CopyAction> copies;
         std::vector<const FileEntry*> extras;
         std::vector<const FileEntry*> leftovers;  // temporaries of earlier runs
+        bool addsFolders = false;
         std::uint64_t copyBytes = 0;
         std::uint64_t fileCount = 0;
         auto skip = [&](const FileEntry& entry, std::string_view why) {
@@ -352,6 +419,7 @@ void TreeSync::processDirectory(const DirectoryJob& job) {
                 if (dst == nullptr && options_.excludeLonely) {
                     continue;
                 }
+                addsFolders = addsFolders || dst == nullptr;
                 if (options_.moveAll && !options_.listOnly) {
                     std::lock_guard lock(movedMutex_);
                     movedDirectories_.push_back(joinPath(job.relative, src->name));
@@ -429,6 +497,22 @@ void TreeSync::processDirectory(const DirectoryJob& job) {
             }
         }
 
+        if (dest.get() >= 0 && !options_.listOnly) {
+            // Writing into the folder changes its time, so it is set again at the end.
+            struct stat sourceStat {};
+            struct stat destStat {};
+            if (::fstat(source.get(), &sourceStat) == 0 && ::fstat(dest.get(), &destStat) == 0 &&
+                (createsDirectory || addsFolders || !copies.empty() || !extras.empty() ||
+                 !leftovers.empty() || (sourceStat.st_mode ^ destStat.st_mode) & 07777 ||
+                 sourceStat.st_mtim.tv_sec != destStat.st_mtim.tv_sec ||
+                 sourceStat.st_mtim.tv_nsec != destStat.st_mtim.tv_nsec)) {
+                finishFolderLater(job.relative, sourceStat);
+                // A folder mirrored read-only earlier is opened up until then.
+                if ((destStat.st_mode & 0700) != 0700) {
+                    (void)::fchmod(dest.get(), (destStat.st_mode & 07777) | 0700);
+                }
+            }
+        }
         if (dest.get() >= 0) {
             auto started = monotonicNs();
             for (const FileEntry* extra : extras) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -47,6 +49,14 @@ class TreeSync {
         bool destMissing = false;
         bool destCreated = false;  // created by the caller just before
     };
+    // A destination folder whose permission bits and times are set once the run is done
+    // with its content (a read-only folder can still be written until then).
+    struct FolderFinish {
+        std::string relative;
+        std::uint32_t mode = 0;
+        struct timespec atime {};
+        struct timespec mtime {};
+    };
     struct CopyAction {
         const FileEntry* source;
         FileClass fileClass;
@@ -71,6 +81,9 @@ class TreeSync {
     bool removeLeftover(int destDir, const FileEntry& entry);
     bool keptInExtraFolder(const std::string& sourceFolder, const std::string& destFolder,
                            const FileEntry& entry, std::uint64_t device) const;
+    void finishFolderLater(const std::string& relative, const struct stat& source);
+    // Applies every FolderFinish, deepest first.
+    void finishFolders();
     int ensureDestination(const std::string& relative, std::uint32_t mode);
     bool subdirectoriesAllowed(std::uint64_t level) const;
     std::string sourcePath(const std::string& relative) const;
@@ -92,6 +105,8 @@ class TreeSync {
     std::uint64_t destDevice_ = 0;
     std::string sourceBase_;
     std::string destBase_;
+    std::mutex foldersMutex_;
+    std::vector<FolderFinish> folderFinishes_;
     std::mutex movedMutex_;
     std::vector<std::string> movedDirectories_;
 };

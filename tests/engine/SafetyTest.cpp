@@ -167,7 +167,14 @@ TEST_F(SafetyTest, FailedDeletesAreFailures) {
     writeFile(dst_ / "locked/extra", "e");
     writeFile(dst_ / "locked/extra-dir/inner", "i");
     prepareUnprivilegedRun();
-    ::chmod((dst_ / "locked").c_str(), 0555);
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to hand the folder to another user";
+    }
+    // A folder of someone else's: the run may neither write nor open it up.
+    ASSERT_EQ(::chown((dst_ / "locked").c_str(), 0, 0), 0);
+    ::chmod((dst_ / "locked").c_str(), 0755);
+    setTimes(dst_ / "locked", 1000, 1000);
+    setTimes(src_ / "locked", 1000, 1000);
     int code = finish(start({"/MIR", "/R:0", "/W:0"}, true));
     EXPECT_EQ(code, 2 | 8) << log_;
     EXPECT_NE(log_.find("Deleting Extra File " + (dst_ / "locked/extra").string()),
@@ -246,6 +253,25 @@ TEST_F(SafetyTest, MassDeletionIsRefusedUnlessAllowed) {
     // Under 1000 deletions the share rule does not apply.
     fs::remove_all(src_ / "kept");
     EXPECT_EQ(run({"/MIR"}), 2) << log_;
+}
+
+TEST_F(SafetyTest, ReadOnlyFolderIsWrittenAndThenMadeReadOnly) {
+    writeFile(src_ / "ro/first", "1");
+    prepareUnprivilegedRun();
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(src_.c_str(), kNobody, kNobody), 0);
+    }
+    ::chmod((src_ / "ro").c_str(), 0555);
+    EXPECT_EQ(finish(start({"/MIR"}, true)), 1) << log_;
+    EXPECT_EQ(fs::status(dst_ / "ro").permissions(), fs::perms(0555));
+    // A later run still copies into the folder the first one made read-only.
+    ::chmod((src_ / "ro").c_str(), 0755);
+    writeFile(src_ / "ro/second", "2");
+    ::chmod((src_ / "ro").c_str(), 0555);
+    EXPECT_EQ(finish(start({"/MIR"}, true)), 1) << log_;
+    EXPECT_EQ(readFile(dst_ / "ro/second"), "2");
+    EXPECT_EQ(fs::status(dst_ / "ro").permissions(), fs::perms(0555));
+    EXPECT_EQ(mtimeOf(dst_ / "ro"), mtimeOf(src_ / "ro"));
 }
 
 TEST_F(SafetyTest, NestedSourceAndDestinationAreRefused) {
