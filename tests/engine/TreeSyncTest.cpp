@@ -112,6 +112,11 @@ TEST_F(TreeSyncTest, PurgeAndMirrorDeleteOnlyUnprotectedExtras) {
          2},
         {{"/MIR", "/XX"}, {"a", "a/extra", "a/kept", "keep.log", "x.txt", "xd", "xd/inner"}, 0},
         {{"/PURGE"}, {"a", "a/extra", "a/kept", "xd", "xd/inner"}, 2},
+        // Entries written as destination paths protect too, and /X does not report them.
+        {{"/MIR", "/X", "/XF", (dst_ / "keep.log").string(), (dst_ / "a/extra").string(),
+          (dst_ / "x.txt").string(), "/XD", (dst_ / "xd").string()},
+         {"a", "a/extra", "a/kept", "keep.log", "x.txt", "xd", "xd/inner"},
+         0},
     };
     for (const auto& c : cases) {
         fs::remove_all(dst_);
@@ -273,6 +278,11 @@ TEST_F(TreeSyncTest, SizeAndAgeLimits) {
     const std::vector<Case> cases{
         {{"/MAX:100"}, {"ancient", "fresh", "tiny", "unread"}},
         {{"/MIN:2"}, {"ancient", "big", "fresh", "unread"}},
+        // The limits themselves are inside: a file of exactly n bytes is copied.
+        {{"/MAX:1000"}, {"ancient", "big", "fresh", "tiny", "unread"}},
+        {{"/MAX:999"}, {"ancient", "fresh", "tiny", "unread"}},
+        {{"/MIN:1000"}, {"big"}},
+        {{"/MIN:1001"}, {}},
         {{"/MAXAGE:30"}, {"big", "fresh", "tiny", "unread"}},
         {{"/MINAGE:1"}, {"ancient", "big", "tiny", "unread"}},
         {{"/MAXLAD:30"}, {"big", "fresh", "tiny"}},
