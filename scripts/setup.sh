@@ -11,6 +11,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libgtest-dev libgmock-dev
     libpugixml-dev libpam0g-dev libacl1-dev
+    libxml2-utils
     clang-14 libclang-rt-14-dev clang-format
     xvfb xauth fonts-dejavu-core rsync hyperfine tzdata
 )

@@ -17,6 +17,7 @@
 #include "TimeText.h"
 #include "TimeZone.h"
 #include "WorkItem.h"
+#include "XmlChecks.h"
 
 namespace zantrel::schedctl {
 
@@ -208,7 +209,7 @@ void CtlCommands::list(const std::string& folder) {
         err_ << "schedctl: left out: " << skipped << '\n';
     }
     for (const auto& task : tasks.all()) {
-        out_ << task.name() << '\t' << stateText(task.state()) << '\t'
+        out_ << printableName(task.name()) << '\t' << stateText(task.state()) << '\t'
              << formatLocalTime(task.nextRunTime()) << '\t' << formatLocalTime(task.lastRunTime())
              << '\t' << schedd::formatResultCode(task.lastTaskResult()) << '\n';
     }
@@ -223,7 +224,7 @@ void CtlCommands::listWorkItems() {
     for (const auto& name : names.names) {
         try {
             auto item = scheduler.activate(name);
-            out_ << name << '\t' << workItemStatusText(item->getStatus()) << '\t'
+            out_ << printableName(name) << '\t' << workItemStatusText(item->getStatus()) << '\t'
                  << formatLocalTime(item->getNextRunTime()) << '\t'
                  << formatLocalTime(item->getMostRecentRunTime()) << '\t'
                  << schedd::formatResultCode(item->getExitCode()) << '\n';
@@ -336,7 +337,10 @@ void CtlCommands::next(const Invocation& invocation) {
 
 void CtlCommands::create(const std::string& taskText, std::istream& in, bool replace) {
     TaskPath path = parseTaskPath(taskText);
-    std::string xml(std::istreambuf_iterator<char>(in), {});
+    // Never more than the store would take: a larger file is refused without holding it.
+    std::string xml(taskservice::kMaxTaskXmlSize + 1, '\0');
+    in.read(xml.data(), static_cast<std::streamsize>(xml.size()));
+    xml.resize(static_cast<std::size_t>(in.gcount()));
     if (xml.empty()) {
         throw PlatformError(ErrorCode::InvalidArgument,
                             "No task XML on standard input for " + path.fullPath());

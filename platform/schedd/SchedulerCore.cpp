@@ -3,12 +3,14 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <thread>
 
 #include "ActionLauncher.h"
 #include "BatteryStatus.h"
 #include "PlatformError.h"
 #include "RunPlanner.h"
 #include "RunResults.h"
+#include "SecureFiles.h"
 #include "ServiceMarks.h"
 #include "TaskCatalog.h"
 #include "TaskStore.h"
@@ -25,13 +27,16 @@ namespace {
 // How often the power supply is looked at while a run that must stop on battery is under
 // way; the kernel offers no change notice for it that a user process can wait on.
 constexpr std::chrono::seconds kBatteryCheck{30};
+// How often a run taken over from a killed service is looked at: its supervisor is no child
+// of ours, so only its result file (watched by the service) or this check tells its end.
+constexpr std::chrono::seconds kTakenOverCheck{30};
 
-std::uint32_t resultOfWaitStatus(int status) {
-    if (WIFEXITED(status)) {
-        return static_cast<std::uint32_t>(WEXITSTATUS(status));
+void removeRunFile(const std::string& file) {
+    try {
+        taskservice::removeOwnFile(file);
+    } catch (const PlatformError&) {
+        // a file we cannot remove is refused again at the next start
     }
-    // Like a shell: 128 + the signal that ended it.
-    return 128U + static_cast<std::uint32_t>(WTERMSIG(status));
 }
 
 }  // namespace
@@ -74,8 +79,65 @@ void SchedulerCore::loadTasks() {
     records_ = std::move(records);
 }
 
-void SchedulerCore::recoverInterrupted() {
+std::string SchedulerCore::runsFolder() const {
+    return store_->root() + "/runs";
+}
+
+void SchedulerCore::takeOver(const std::string& file, const RunRecord& run) {
+    auto found = records_.find(run.key);
+    if (found == records_.end()) {
+        // The task is gone from the store: its run still ends in order.
+        Record record;
+        record.task.key = run.key;
+        record.task.displayName = run.key;
+        record.removed = true;
+        found = records_.emplace(run.key, std::move(record)).first;
+    }
+    Instance instance;
+    instance.process = run.process;
+    instance.supervisor = run.supervisor;
+    instance.runFile = file;
+    instance.ownChild = false;
+    // Process ids and the steady clock mean nothing in another boot.
+    instance.earlierBoot = settings_.bootId.empty() || run.bootId != settings_.bootId;
+    instance.action = run.action;
+    instance.parameters = run.parameters;
+    if (run.deadline && !instance.earlierBoot) {
+        instance.deadline = std::chrono::seconds{*run.deadline};
+    }
+    if (!instance.earlierBoot && !run.result &&
+        (stillRuns(run.supervisor) || stillRuns(run.process))) {
+        note(found->second.task.displayName + ": taking over the run under way (process " +
+             std::to_string(run.process.pid) + ")");
+    }
+    found->second.instances.push_back(instance);
+}
+
+void SchedulerCore::recoverRuns() {
+    std::vector<taskservice::FolderEntry> entries;
+    try {
+        if (taskservice::checkOwnFolder(runsFolder())) {
+            entries = taskservice::listOwnFolder(runsFolder());
+        }
+    } catch (const PlatformError& error) {
+        note(error.what());
+    }
+    for (const auto& entry : entries) {
+        if (entry.isFolder || entry.name.starts_with('.') || !entry.name.ends_with(".run")) {
+            continue;
+        }
+        std::string file = runsFolder() + "/" + entry.name;
+        if (auto run = readRunRecord(file)) {
+            takeOver(file, *run);
+        } else {
+            note("the run file " + file + " cannot be read; removed");
+            removeRunFile(file);
+        }
+    }
     for (auto& [key, record] : records_) {
+        if (!record.instances.empty()) {
+            continue;  // its result comes from its run file
+        }
         try {
             auto state = store_->readState(key);
             if (state.status != RunStatus::Idle) {
@@ -94,7 +156,8 @@ void SchedulerCore::recoverInterrupted() {
 
 void SchedulerCore::start(WakeTime now) {
     loadTasks();
-    recoverInterrupted();
+    recoverRuns();
+    collectEnded(now);
     ServiceMarks marks = readServiceMarks(store_->root());
     if (marks.checked && *marks.checked < now.wall) {
         for (auto& [key, record] : records_) {
@@ -173,8 +236,7 @@ void SchedulerCore::wake(WakeTime now) {
         for (auto& instance : record.instances) {
             if (instance.deadline && *instance.deadline <= now.steady && !instance.endResult) {
                 note(record.task.displayName + ": ending the run: execution time limit reached");
-                instance.endResult = result::TimeLimitReached;
-                endProcessGroup(instance.pid);
+                endInstance(instance, result::TimeLimitReached);
             }
         }
         if (record.restartAt && *record.restartAt <= now.steady) {
@@ -192,8 +254,7 @@ void SchedulerCore::wake(WakeTime now) {
             for (auto& instance : record.instances) {
                 if (record.task.stopGoingOnBatteries && !instance.endResult) {
                     note(record.task.displayName + ": ending the run: the machine is on battery");
-                    instance.endResult = result::StoppedOnBattery;
-                    endProcessGroup(instance.pid);
+                    endInstance(instance, result::StoppedOnBattery);
                 }
             }
         }
@@ -229,8 +290,7 @@ bool SchedulerCore::startRun(Record& record, StartReason reason, WakeTime now,
                 return false;
             case InstancesPolicy::StopExisting:
                 for (auto& instance : record.instances) {
-                    instance.endResult = result::Terminated;
-                    endProcessGroup(instance.pid);
+                    endInstance(instance, result::Terminated);
                 }
                 break;
             case InstancesPolicy::Parallel:
@@ -265,10 +325,23 @@ bool SchedulerCore::launchAction(Record& record, Instance& instance, WakeTime no
          at = action.arguments.find(kArgument, at + instance.parameters.size())) {
         action.arguments.replace(at, kArgument.size(), instance.parameters);
     }
+    RunRecord run;
+    run.key = record.task.key;
+    run.action = instance.action;
+    run.parameters = instance.parameters;
+    run.bootId = settings_.bootId;
+    if (instance.deadline) {
+        run.deadline = instance.deadline->count();
+    }
     try {
-        instance.pid = spawnInNewGroup(commandFor(action, settings_.cmdrunPath));
+        auto started = startSupervised(commandFor(action, settings_.cmdrunPath), run, runsFolder());
+        instance.process = started.record.process;
+        instance.supervisor = started.record.supervisor;
+        instance.runFile = started.file;
+        instance.ownChild = true;
+        instance.earlierBoot = false;
         note(record.task.displayName + ": started " + action.program + " (process " +
-             std::to_string(instance.pid) + ")");
+             std::to_string(instance.process.pid) + ")");
         return true;
     } catch (const PlatformError& error) {
         note(record.task.displayName + ": could not start: " + error.what());
@@ -280,23 +353,62 @@ bool SchedulerCore::launchAction(Record& record, Instance& instance, WakeTime no
     }
 }
 
+std::optional<std::uint32_t> SchedulerCore::endedWith(Instance& instance) {
+    bool alive = false;
+    if (instance.earlierBoot) {
+        alive = false;
+    } else if (instance.ownChild) {
+        int status = 0;
+        pid_t got = ::waitpid(instance.supervisor.pid, &status, WNOHANG);
+        if (got == instance.supervisor.pid) {
+            instance.ownChild = false;  // reaped: never wait for that pid again
+        }
+        alive = got == 0 || (got < 0 && stillRuns(instance.supervisor));
+    } else {
+        // A supervisor killed on its own leaves the action without one: it still runs.
+        alive = stillRuns(instance.supervisor) || stillRuns(instance.process);
+    }
+    auto run = readRunRecord(instance.runFile);
+    if (run && run->result) {
+        if (alive && instance.ownChild) {
+            toReap_.push_back(instance.supervisor.pid);  // it is about to exit
+        }
+        return run->result;
+    }
+    if (alive) {
+        return std::nullopt;
+    }
+    return result::Interrupted;  // gone without a result: nobody saw how it ended
+}
+
+void SchedulerCore::endInstance(Instance& instance, std::uint32_t code) {
+    instance.endResult = code;
+    // Only a group we know to be the run's: its leader or its supervisor (which has not yet
+    // reaped the leader, so the group id cannot have been reused) still lives.
+    if (!instance.earlierBoot && (stillRuns(instance.supervisor) || stillRuns(instance.process))) {
+        endProcessGroup(instance.process.pid);
+    }
+}
+
 void SchedulerCore::collectEnded(WakeTime now) {
+    std::erase_if(toReap_, [](pid_t pid) {
+        int status = 0;
+        return ::waitpid(pid, &status, WNOHANG) != 0;
+    });
     for (auto& [key, record] : records_) {
         std::vector<std::pair<Instance, std::uint32_t>> ended;
-        std::erase_if(record.instances, [&ended](const Instance& instance) {
-            int status = 0;
-            pid_t pid = ::waitpid(instance.pid, &status, WNOHANG);
-            if (pid == 0) {
+        std::erase_if(record.instances, [this, &ended](Instance& instance) {
+            auto code = endedWith(instance);
+            if (!code) {
                 return false;
             }
-            std::uint32_t code = instance.endResult ? *instance.endResult
-                                 : pid < 0          ? result::Interrupted
-                                                    : resultOfWaitStatus(status);
-            ended.emplace_back(instance, code);
+            ended.emplace_back(instance, instance.endResult ? *instance.endResult : *code);
             return true;
         });
         for (auto& [instance, code] : ended) {
             if (code == 0 && instance.action + 1 < record.task.actions.size()) {
+                // Gone before the next action starts: a crash in between never runs it twice.
+                removeRunFile(instance.runFile);
                 ++instance.action;  // the next action of the same run
                 if (launchAction(record, instance, now)) {
                     record.instances.push_back(instance);
@@ -305,6 +417,7 @@ void SchedulerCore::collectEnded(WakeTime now) {
             }
             note(record.task.displayName + ": run ended: " + describeResult(code));
             finishRun(record, code, now);
+            removeRunFile(instance.runFile);
         }
     }
     std::erase_if(records_, [](const auto& entry) {
@@ -385,8 +498,7 @@ std::string SchedulerCore::terminate(const std::string& key, WakeTime) {
     }
     record.queued = false;
     for (auto& instance : record.instances) {
-        instance.endResult = result::Terminated;
-        endProcessGroup(instance.pid);
+        endInstance(instance, result::Terminated);
     }
     note(record.task.displayName + ": ending the run on request");
     return "ended " + record.task.displayName;
@@ -395,19 +507,19 @@ std::string SchedulerCore::terminate(const std::string& key, WakeTime) {
 void SchedulerCore::stopAll(WakeTime now) {
     for (auto& [key, record] : records_) {
         record.queued = false;
-        for (auto& instance : record.instances) {
-            instance.endResult = result::Interrupted;
-            endProcessGroup(instance.pid);
-        }
-    }
-    for (auto& [key, record] : records_) {
-        for (auto& instance : record.instances) {
-            int status = 0;
-            ::waitpid(instance.pid, &status, 0);
-        }
         record.restartAt.reset();
+        for (auto& instance : record.instances) {
+            endInstance(instance, result::Interrupted);
+        }
     }
-    collectEnded(now);
+    // The supervisors record the ends within moments; a run that outlasts this is taken
+    // over at the next start.
+    for (int tries = 0; tries < 500 && runningCount() > 0; ++tries) {
+        collectEnded(now);
+        if (runningCount() > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
     saveMarks();
 }
 
@@ -434,6 +546,13 @@ std::optional<std::chrono::seconds> SchedulerCore::nextSteadyWake() const {
     };
     if (watchingBattery()) {
         consider(lastWake_.steady + kBatteryCheck);
+    }
+    for (const auto& [key, record] : records_) {
+        for (const auto& instance : record.instances) {
+            if (!instance.ownChild) {
+                consider(lastWake_.steady + kTakenOverCheck);
+            }
+        }
     }
     for (const auto& [key, record] : records_) {
         consider(record.restartAt);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "RunSupervisor.h"
 #include "ScheduledTask.h"
 #include "TimeTypes.h"
 
@@ -42,9 +43,11 @@ class SchedulerCore {
     SchedulerCore(std::shared_ptr<const taskservice::TaskStore> store, CoreSettings settings,
                   std::ostream& log);
 
-    // First wake-up: marks runs a killed service left Running as interrupted, fires boot
-    // and logon triggers once per boot / session, catches up a run missed while the service
-    // was down once for tasks with StartWhenAvailable.
+    // First wake-up: takes over the runs a killed service left behind (their processes
+    // still run: Running again; ended meanwhile: their real result; gone without one or from
+    // an earlier boot: interrupted), fires boot and logon triggers once per boot / session,
+    // catches up a run missed while the service was down once for tasks with
+    // StartWhenAvailable.
     void start(WakeTime now);
     // Reads the store again (definitions changed); runs under way go on.
     void reload(WakeTime now);
@@ -68,7 +71,11 @@ class SchedulerCore {
 
   private:
     struct Instance {
-        pid_t pid = -1;
+        ProcessIdentity process;     // the action, leader of its process group
+        ProcessIdentity supervisor;  // waits for the action and writes its result
+        std::string runFile;
+        bool ownChild = true;      // the supervisor is our child (false: taken over)
+        bool earlierBoot = false;  // recorded in another boot: nothing of it can still run
         std::size_t action = 0;
         std::optional<std::chrono::seconds> deadline;
         std::optional<std::uint32_t> endResult;  // set when the service ended it
@@ -86,7 +93,13 @@ class SchedulerCore {
     enum class StartReason { Schedule, CatchUp, Demand, Restart, Queue, BootOrLogon };
 
     void loadTasks();
-    void recoverInterrupted();
+    void recoverRuns();
+    void takeOver(const std::string& file, const RunRecord& run);
+    // The action's result once it ended (from its run file; interrupted when its processes
+    // are gone without one), nullopt while it runs.
+    std::optional<std::uint32_t> endedWith(Instance& instance);
+    void endInstance(Instance& instance, std::uint32_t code);
+    std::string runsFolder() const;
     void fireDue(WakeTime now, bool catchUpOnly);
     bool startRun(Record& record, StartReason reason, WakeTime now,
                   const std::string& parameters = "");
@@ -102,6 +115,7 @@ class SchedulerCore {
     CoreSettings settings_;
     std::ostream& log_;
     std::map<std::string, Record> records_;
+    std::vector<pid_t> toReap_;         // supervisors that wrote their result and are exiting
     taskservice::TimePoint checked_{};  // triggers up to here have been served
     WakeTime lastWake_;                 // the clocks at the last wake-up, to see them jump
 };

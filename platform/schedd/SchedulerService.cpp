@@ -21,6 +21,7 @@
 #include "ControlSocketPath.h"
 #include "PeerCredentials.h"
 #include "PlatformError.h"
+#include "SecureFiles.h"
 #include "TaskStore.h"
 
 namespace zantrel::schedd {
@@ -67,8 +68,8 @@ SchedulerService::~SchedulerService() {
     if (listenFd_ >= 0) {
         ::unlink(socketPath_.c_str());
     }
-    for (int* fd : {&listenFd_, &signalFd_, &wallTimerFd_, &steadyTimerFd_, &inotifyFd_, &epollFd_,
-                    &lockFd_}) {
+    for (int* fd : {&listenFd_, &signalFd_, &wallTimerFd_, &steadyTimerFd_, &inotifyFd_,
+                    &runsWatchFd_, &epollFd_, &lockFd_}) {
         closeFd(*fd);
     }
 }
@@ -117,8 +118,13 @@ bool SchedulerService::acquire() {
     steadyTimerFd_ = checked(::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK),
                              "Cannot create the steady timer");
     inotifyFd_ = checked(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK), "Cannot watch the store");
+    runsWatchFd_ = checked(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK), "Cannot watch the runs");
+    std::string runs = store_->root() + "/runs";
+    taskservice::ensureOwnFolder(runs);
+    checked(::inotify_add_watch(runsWatchFd_, runs.c_str(), IN_MOVED_TO | IN_ONLYDIR),
+            "Cannot watch the runs folder");
     epollFd_ = checked(::epoll_create1(EPOLL_CLOEXEC), "Cannot create the event set");
-    for (int fd : {listenFd_, signalFd_, wallTimerFd_, steadyTimerFd_, inotifyFd_}) {
+    for (int fd : {listenFd_, signalFd_, wallTimerFd_, steadyTimerFd_, inotifyFd_, runsWatchFd_}) {
         addToEpoll(epollFd_, fd);
     }
     return true;
@@ -201,6 +207,11 @@ void SchedulerService::run() {
                 while (::read(inotifyFd_, buffer, sizeof buffer) > 0) {
                 }
                 reload = true;
+            } else if (fd == runsWatchFd_) {
+                char buffer[4096];
+                while (::read(runsWatchFd_, buffer, sizeof buffer) > 0) {
+                }
+                core_.collectEnded(now());
             } else if (fd == listenFd_) {
                 serveClient();
             } else {

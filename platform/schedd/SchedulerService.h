@@ -46,6 +46,7 @@ class SchedulerService {
     int wallTimerFd_ = -1;
     int steadyTimerFd_ = -1;
     int inotifyFd_ = -1;
+    int runsWatchFd_ = -1;  // supervisors writing the results of runs
     int epollFd_ = -1;
 };
 

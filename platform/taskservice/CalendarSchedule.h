@@ -13,7 +13,10 @@ enum class ScheduleKind { Once, Daily, Weekly, MonthlyDate, MonthlyDayOfWeek };
 // A trigger's calendar, the same for both generations: what the run-time functions read.
 struct CalendarSchedule {
     ScheduleKind kind = ScheduleKind::Once;
-    LocalDateTime start;                    // wall-clock start: first date and time of day
+    LocalDateTime start;  // wall-clock start: first date and time of day
+    // Seconds east of UTC when the start named its offset ("Z", "+02:00"): the schedule then
+    // keeps that offset whatever the zone and its daylight-saving time; none: the zone's.
+    std::optional<long> startOffset;
     std::optional<TimePoint> end;           // no run at or after this moment
     std::optional<LocalDateTime> endLocal;  // the same as a wall-clock time of the zone
     int daysInterval = 1;                   // Daily

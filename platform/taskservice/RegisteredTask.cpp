@@ -59,7 +59,7 @@ void RegisteredTask::setEnabled(bool enabled) {
         throw PlatformError(ErrorCode::NotFound, "The task \"" + path() + "\" does not exist");
     }
     // Change the stored definition, not this copy: another writer may have updated it.
-    TaskDefinition stored = readTaskXml(readOwnFile(file), file);
+    TaskDefinition stored = readTaskFile(file);
     stored.settings.enabled = enabled;
     writeOwnFile(file, writeTaskXml(stored));
     definition_ = std::move(stored);

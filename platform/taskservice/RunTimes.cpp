@@ -112,9 +112,17 @@ std::optional<TimePoint> nextRunTime(const CalendarSchedule& calendar, TimePoint
         TimePoint end = zone.resolve(*schedule.endLocal);
         schedule.end = schedule.end ? std::min(*schedule.end, end) : end;
     }
+    // The calendar runs in the zone's wall-clock time, or in the fixed offset the start named.
+    const std::optional<long> offset = schedule.startOffset;
+    auto wallAt = [&](TimePoint point) {
+        return offset ? fromIfUtc(point + seconds{*offset}) : zone.toLocal(point);
+    };
+    auto momentOf = [&](const LocalDateTime& wall) {
+        return offset ? asIfUtc(wall) - seconds{*offset} : zone.resolve(wall);
+    };
     const sys_days startDay = std::chrono::floor<days>(asIfUtc(schedule.start));
     const seconds timeOfDay = asIfUtc(schedule.start) - startDay;
-    const sys_days afterDay = std::chrono::floor<days>(asIfUtc(zone.toLocal(after)));
+    const sys_days afterDay = std::chrono::floor<days>(asIfUtc(wallAt(after)));
     const bool untilNextOccurrence =
         schedule.repetitionInterval > seconds{0} && schedule.repetitionDuration <= seconds{0};
     sys_days day = schedule.kind == ScheduleKind::Once
@@ -125,7 +133,7 @@ std::optional<TimePoint> nextRunTime(const CalendarSchedule& calendar, TimePoint
         if (!matchesDay(schedule, day, startDay)) {
             continue;
         }
-        const TimePoint base = zone.resolve(fromIfUtc(day + timeOfDay));
+        const TimePoint base = momentOf(fromIfUtc(day + timeOfDay));
         if (schedule.end && base >= *schedule.end) {
             break;
         }

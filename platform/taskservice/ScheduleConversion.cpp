@@ -17,19 +17,6 @@ using platform::PlatformError;
                         "Invalid trigger: " + what + " \"" + text + "\" cannot be read");
 }
 
-// A boundary as wall-clock time of `zone`; a boundary that names its zone is converted.
-LocalDateTime wallClock(const std::string& text, const TimeZone& zone, const char* what) {
-    auto parsed = parseBoundary(text);
-    if (!parsed) {
-        badTrigger(what, text);
-    }
-    if (!parsed->offsetSeconds) {
-        return parsed->dateTime;
-    }
-    TimePoint moment = asIfUtc(parsed->dateTime) - std::chrono::seconds{*parsed->offsetSeconds};
-    return zone.toLocal(moment);
-}
-
 std::chrono::seconds durationOf(const std::string& text, const char* what) {
     if (text.empty()) {
         return std::chrono::seconds{0};
@@ -43,7 +30,7 @@ std::chrono::seconds durationOf(const std::string& text, const char* what) {
 
 }  // namespace
 
-std::optional<CalendarSchedule> scheduleOf(const Trigger& trigger, const TimeZone& zone) {
+std::optional<CalendarSchedule> scheduleOf(const Trigger& trigger, const TimeZone&) {
     CalendarSchedule schedule;
     switch (trigger.type) {
         case TriggerType::Time:
@@ -67,7 +54,12 @@ std::optional<CalendarSchedule> scheduleOf(const Trigger& trigger, const TimeZon
     if (trigger.startBoundary.empty()) {
         return std::nullopt;  // a calendar trigger without a start never fires
     }
-    schedule.start = wallClock(trigger.startBoundary, zone, "start boundary");
+    auto start = parseBoundary(trigger.startBoundary);
+    if (!start) {
+        badTrigger("start boundary", trigger.startBoundary);
+    }
+    schedule.start = start->dateTime;
+    schedule.startOffset = start->offsetSeconds;
     if (!trigger.endBoundary.empty()) {
         auto parsed = parseBoundary(trigger.endBoundary);
         if (!parsed) {

@@ -64,7 +64,7 @@ class Descriptor {
 
 }  // namespace
 
-std::string readOwnFile(const std::string& path) {
+std::string readOwnFile(const std::string& path, std::size_t limit) {
     Descriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
     if (file.get() < 0) {
         if (errno == ELOOP) {
@@ -83,8 +83,9 @@ std::string readOwnFile(const std::string& path) {
     checkOwnership(info, path);
     std::string contents;
     char buffer[65536];
-    for (;;) {
-        ssize_t count = ::read(file.get(), buffer, sizeof buffer);
+    while (contents.size() <= limit) {
+        std::size_t left = limit - contents.size();  // one more byte tells "too large"
+        ssize_t count = ::read(file.get(), buffer, left < sizeof buffer ? left + 1 : sizeof buffer);
         if (count < 0) {
             if (errno == EINTR) {
                 continue;

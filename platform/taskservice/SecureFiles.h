@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,8 +11,9 @@ namespace zantrel::taskservice {
 // folder that another user owns or that others may write is refused (PlatformError
 // AccessDenied naming the path).
 
-// Reads a regular file of ours.
-std::string readOwnFile(const std::string& path);
+// Reads a regular file of ours; of a file larger than `limit` only the first limit + 1
+// bytes (so the caller can tell and refuse it without holding it all).
+std::string readOwnFile(const std::string& path, std::size_t limit = SIZE_MAX);
 // Replaces a file atomically (temp + fsync + rename), mode 0600; refuses a symbolic link
 // or foreign file in its place.
 void writeOwnFile(const std::string& path, std::string_view contents);

@@ -73,6 +73,35 @@ std::string encodeName(std::string_view name, std::string_view what) {
     return encoded;
 }
 
+void checkNewName(std::string_view name, std::string_view what) {
+    for (char c : name) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            throw platform::PlatformError(
+                platform::ErrorCode::InvalidArgument,
+                "The " + std::string(what) + " name \"" + printableName(name) +
+                    "\" holds a control character (line feed, tab or the like), which a name may "
+                    "not hold");
+        }
+    }
+}
+
+std::string printableName(std::string_view name) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text;
+    for (char c : name) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            text += "\\x";
+            text += digits[byte >> 4];
+            text += digits[byte & 0xF];
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
 std::optional<std::string> decodeName(std::string_view fileName) {
     if (fileName.empty()) {
         return std::nullopt;

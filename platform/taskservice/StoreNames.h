@@ -12,6 +12,13 @@ namespace zantrel::taskservice {
 // becomes "%XX", so no '/', '.', control character or NUL survives. Bytes from 0x80 up
 // (UTF-8) stay. Throws PlatformError InvalidArgument for an empty or over-long name.
 std::string encodeName(std::string_view name, std::string_view what);
+// Refuses (PlatformError InvalidArgument) a name for something new that holds a control
+// character (below 0x20, or 0x7F): such a name breaks every listing and log line it is in.
+// Names already stored stay usable; only new ones are checked.
+void checkNewName(std::string_view name, std::string_view what);
+// The name with every control character written as \xNN, for one-line output.
+std::string printableName(std::string_view name);
+
 // Inverse of encodeName; nullopt for a file name that encodeName cannot have made.
 std::optional<std::string> decodeName(std::string_view fileName);
 

@@ -43,6 +43,32 @@ void requireFolder(const TaskStore& store, const std::vector<std::string>& folde
     }
 }
 
+// The folders one call creates on its way down; removed again (deepest first) unless the
+// call gets through, so a refused path leaves nothing behind.
+class CreatedFolders {
+  public:
+    CreatedFolders() = default;
+    CreatedFolders(const CreatedFolders&) = delete;
+    CreatedFolders& operator=(const CreatedFolders&) = delete;
+    ~CreatedFolders() {
+        for (auto folder = created_.rbegin(); folder != created_.rend(); ++folder) {
+            ::rmdir(folder->c_str());
+        }
+    }
+    // Creates the folder or checks the existing one; true when created here.
+    bool ensure(const std::string& folder) {
+        bool made = ensureOwnFolder(folder);
+        if (made) {
+            created_.push_back(folder);
+        }
+        return made;
+    }
+    void keep() { created_.clear(); }
+
+  private:
+    std::vector<std::string> created_;
+};
+
 }  // namespace
 
 TaskFolder::TaskFolder(std::shared_ptr<const TaskStore> store, std::vector<std::string> components)
@@ -101,15 +127,20 @@ TaskFolder TaskFolder::createFolder(const std::string& path,
     if (folder.empty()) {
         throw PlatformError(ErrorCode::AlreadyExists, "The task folder \"\\\" already exists");
     }
+    for (const auto& component : folder) {
+        checkNewName(component, "folder");
+    }
     std::string target = store_->definitionsFolder(folder);  // checks every name first
     StoreLock lock(store_->lockFile(), LockMode::Exclusive);
+    CreatedFolders created;
     for (std::size_t depth = 1; depth < folder.size(); ++depth) {
-        ensureOwnFolder(store_->definitionsFolder({folder.begin(), folder.begin() + depth}));
+        created.ensure(store_->definitionsFolder({folder.begin(), folder.begin() + depth}));
     }
-    if (!ensureOwnFolder(target)) {
+    if (!created.ensure(target)) {
         throw PlatformError(ErrorCode::AlreadyExists,
                             "The task folder " + quoted(folder) + " already exists");
     }
+    created.keep();
     return TaskFolder(store_, folder);
 }
 
@@ -141,7 +172,7 @@ RegisteredTask TaskFolder::getTask(const std::string& path) const {
     if (!fileExists(file)) {
         throw PlatformError(ErrorCode::NotFound, "The task " + quoted(full) + " does not exist");
     }
-    return RegisteredTask(store_, folder, full.back(), readTaskXml(readOwnFile(file), file));
+    return RegisteredTask(store_, folder, full.back(), readTaskFile(file));
 }
 
 RegisteredTaskCollection TaskFolder::getTasks(int flags) const {
@@ -166,7 +197,7 @@ RegisteredTaskCollection TaskFolder::getTasks(int flags) const {
             continue;
         }
         try {
-            TaskDefinition definition = readTaskXml(readOwnFile(file), file);
+            TaskDefinition definition = readTaskFile(file);
             if (definition.settings.hidden && (flags & EnumHidden) == 0) {
                 continue;
             }
@@ -209,6 +240,11 @@ RegisteredTask TaskFolder::registerTaskDefinition(const std::string& path,
         throw PlatformError(ErrorCode::InvalidArgument,
                             "Registering " + quoted(full) + " needs the create or update flag");
     }
+    if ((flags & registration::Create) != 0) {
+        for (const auto& component : full) {
+            checkNewName(component, &component == &full.back() ? "task" : "folder");
+        }
+    }
     auto folder = parentOf(full);
     TaskDefinition stored = definition;
     if (!userId.empty()) {
@@ -237,8 +273,9 @@ RegisteredTask TaskFolder::registerTaskDefinition(const std::string& path,
     }
     std::string file = store_->definitionFile(folder, full.back());
     StoreLock lock(store_->lockFile(), LockMode::Exclusive);
+    CreatedFolders created;
     for (std::size_t depth = 1; depth <= folder.size(); ++depth) {
-        ensureOwnFolder(store_->definitionsFolder({folder.begin(), folder.begin() + depth}));
+        created.ensure(store_->definitionsFolder({folder.begin(), folder.begin() + depth}));
     }
     bool exists = fileExists(file);
     if (exists && (flags & registration::Update) == 0) {
@@ -249,6 +286,7 @@ RegisteredTask TaskFolder::registerTaskDefinition(const std::string& path,
         throw PlatformError(ErrorCode::NotFound, "The task " + quoted(full) + " does not exist");
     }
     writeOwnFile(file, xml);
+    created.keep();
     return RegisteredTask(store_, folder, full.back(), std::move(stored));
 }
 

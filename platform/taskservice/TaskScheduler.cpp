@@ -74,6 +74,7 @@ std::shared_ptr<WorkItem> TaskScheduler::activate(const std::string& name) const
 
 std::shared_ptr<WorkItem> TaskScheduler::newWorkItem(const std::string& name) const {
     const std::string plain = plainForm(name);
+    checkNewName(plain, "work item");
     const std::string file = store_->jobFile(plain);
     StoreLock lock(store_->lockFile(), LockMode::Shared);
     if (::access(file.c_str(), F_OK) == 0) {

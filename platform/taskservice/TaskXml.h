@@ -11,6 +11,10 @@ namespace zantrel::taskservice {
 std::string writeTaskXml(const TaskDefinition& definition);
 // Reads a Task Scheduler XML document. Throws PlatformError InvalidDefinition naming
 // `source` and the element at fault (unknown element, bad value, not XML).
+// The text is refused before parsing when larger than 1 MiB, and when it is not strict XML
+// (see XmlChecks.h).
 TaskDefinition readTaskXml(std::string_view xml, const std::string& source);
+// Reads a task file of the store (never more of it than the size limit).
+TaskDefinition readTaskFile(const std::string& file);
 
 }  // namespace zantrel::taskservice

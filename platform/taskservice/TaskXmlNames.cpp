@@ -1,5 +1,8 @@
 #include "TaskXmlNames.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include <utility>
 
 namespace zantrel::taskservice::xmlnames {
@@ -91,6 +94,27 @@ const char* logonTypeText(LogonType type) {
 }
 std::optional<LogonType> logonType(std::string_view text) {
     return valueOf(logonTypes, text);
+}
+bool isServiceAccount(std::string_view userId) {
+    static constexpr std::string_view kAccounts[] = {"SYSTEM",
+                                                     "NT AUTHORITY\\SYSTEM",
+                                                     "S-1-5-18",
+                                                     "LOCAL SERVICE",
+                                                     "S-1-5-19",
+                                                     "NT AUTHORITY\\LOCAL SERVICE",
+                                                     "NETWORK SERVICE",
+                                                     "S-1-5-20",
+                                                     "NT AUTHORITY\\NETWORK SERVICE"};
+    for (auto account : kAccounts) {
+        if (account.size() == userId.size() &&
+            std::equal(account.begin(), account.end(), userId.begin(), [](char a, char b) {
+                return std::toupper(static_cast<unsigned char>(a)) ==
+                       std::toupper(static_cast<unsigned char>(b));
+            })) {
+            return true;
+        }
+    }
+    return false;
 }
 const char* instancesPolicyText(InstancesPolicy policy) {
     return nameOf(policies, policy);

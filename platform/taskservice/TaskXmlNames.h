@@ -26,6 +26,8 @@ const char* actionElement(ActionType type);
 std::optional<ActionType> actionType(std::string_view element);
 const char* logonTypeText(LogonType type);
 std::optional<LogonType> logonType(std::string_view text);
+// SYSTEM, LOCAL SERVICE, NETWORK SERVICE by name or SID (a service account principal).
+bool isServiceAccount(std::string_view userId);
 const char* instancesPolicyText(InstancesPolicy policy);
 std::optional<InstancesPolicy> instancesPolicy(std::string_view text);
 const char* stateChangeText(SessionStateChange change);

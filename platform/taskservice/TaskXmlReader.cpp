@@ -4,18 +4,25 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <set>
+#include <vector>
 
 #include "DateTimeText.h"
 #include "DurationText.h"
 #include "PlatformError.h"
+#include "SecureFiles.h"
 #include "TaskXml.h"
 #include "TaskXmlNames.h"
+#include "XmlChecks.h"
 
 namespace zantrel::taskservice {
 namespace {
 
 using platform::ErrorCode;
 using platform::PlatformError;
+
+constexpr int kMaxTriggers = 48;
+constexpr int kMaxActions = 32;
 
 // Reads one document; every complaint names the source and the element's path.
 class Reader {
@@ -389,6 +396,14 @@ class Reader {
                                         fail(m, "unknown value \"" + level + "\"");
                                     }
                                 }}});
+                       if (!n.child("LogonType")) {
+                           // The schema has no LogonType for these two; the ids tell them.
+                           if (!principal.groupId.empty()) {
+                               principal.logonType = LogonType::Group;
+                           } else if (xmlnames::isServiceAccount(principal.userId)) {
+                               principal.logonType = LogonType::ServiceAccount;
+                           }
+                       }
                    }}});
     }
 
@@ -415,6 +430,9 @@ class Reader {
                    [&](pugi::xml_node n) {
                        for (auto child : n.children()) {
                            if (child.type() == pugi::node_element) {
+                               if (definition.triggers.count() == kMaxTriggers) {
+                                   fail(child, "a task has at most 48 triggers");
+                               }
                                definition.triggers.create(TriggerType::Time) = trigger(child);
                            }
                        }
@@ -435,41 +453,87 @@ class Reader {
                            if (!type) {
                                fail(child, "unknown action");
                            }
+                           if (definition.actions.count() == kMaxActions) {
+                               fail(child, "a task has at most 32 actions");
+                           }
                            definition.actions.create(*type) = action(child, *type);
                        }
                    }}});
         if (!sawActions || definition.actions.count() == 0) {
             fail(node, "Actions: a task needs at least one action");
         }
-        if (definition.actions.count() > 32) {
-            fail(node, "Actions: a task has at most 32 actions");
-        }
-        if (definition.triggers.count() > 48) {
-            fail(node, "Triggers: a task has at most 48 triggers");
-        }
+        checkIds(node, definition);
         return definition;
+    }
+
+    // Ids are XML IDs, unique in the task. An empty id (as earlier versions wrote a
+    // principal's) means none.
+    void checkIds(pugi::xml_node node, const TaskDefinition& definition) const {
+        std::set<std::string> seen;
+        auto check = [&](const std::string& id, const char* where) {
+            if (id.empty()) {
+                return;
+            }
+            if (!isXmlId(id)) {
+                fail(node.child(where), "the id \"" + id + "\" is not an XML name");
+            }
+            if (!seen.insert(id).second) {
+                fail(node.child(where), "the id \"" + id + "\" is used twice");
+            }
+        };
+        check(definition.principal.id, "Principals");
+        for (const auto& trigger : definition.triggers.all()) {
+            check(trigger.id, "Triggers");
+        }
+        for (const auto& action : definition.actions.all()) {
+            check(action.id, "Actions");
+        }
     }
 
   private:
     const std::string& source_;
 };
 
+// An attribute given twice: the parser lets it through. Walked without recursion: nesting
+// depth is the file's to choose.
+void checkAttributes(const pugi::xml_document& document, const Reader& reader) {
+    std::vector<pugi::xml_node> pending{document.document_element()};
+    while (!pending.empty()) {
+        pugi::xml_node node = pending.back();
+        pending.pop_back();
+        std::set<std::string_view> names;
+        for (auto attribute : node.attributes()) {
+            if (!names.insert(attribute.name()).second) {
+                reader.fail(node,
+                            "the attribute " + std::string(attribute.name()) + " is given twice");
+            }
+        }
+        for (auto child : node.children()) {
+            if (child.type() == pugi::node_element) {
+                pending.push_back(child);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 TaskDefinition readTaskXml(std::string_view xml, const std::string& source) {
+    std::string text = strictXmlText(xml, source);
     pugi::xml_document document;
     auto result = document.load_buffer(
-        xml.data(), xml.size(),
+        text.data(), text.size(),
         (pugi::parse_default | pugi::parse_ws_pcdata_single) & ~pugi::parse_eol,
-        pugi::encoding_auto);
+        pugi::encoding_utf8);
     if (!result) {
         throw PlatformError(ErrorCode::InvalidDefinition, "Invalid task definition in " + source +
                                                               ": not XML (" + result.description() +
                                                               " at offset " +
                                                               std::to_string(result.offset) + ")");
     }
-    auto task = document.document_element();
     Reader reader(source);
+    checkAttributes(document, reader);
+    auto task = document.document_element();
     if (std::strcmp(task.name(), "Task") != 0) {
         reader.fail(task, "the document is not a task");
     }
@@ -478,6 +542,10 @@ TaskDefinition readTaskXml(std::string_view xml, const std::string& source) {
         reader.fail(task, "unknown namespace \"" + std::string(ns.value()) + "\"");
     }
     return reader.task(task);
+}
+
+TaskDefinition readTaskFile(const std::string& file) {
+    return readTaskXml(readOwnFile(file, kMaxTaskXmlSize), file);
 }
 
 }  // namespace zantrel::taskservice

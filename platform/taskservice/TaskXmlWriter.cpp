@@ -1,9 +1,13 @@
 #include <pugixml.hpp>
 
+#include <set>
 #include <sstream>
+
+#include "PlatformError.h"
 
 #include "TaskXml.h"
 #include "TaskXmlNames.h"
+#include "XmlChecks.h"
 
 namespace zantrel::taskservice {
 namespace {
@@ -107,8 +111,7 @@ void writeTrigger(pugi::xml_node triggers, const Trigger& trigger) {
     addTextIfSet(node, "StartBoundary", trigger.startBoundary);
     addTextIfSet(node, "EndBoundary", trigger.endBoundary);
     const RepetitionPattern& repetition = trigger.repetition;
-    if (!repetition.interval.empty() || !repetition.duration.empty() ||
-        repetition.stopAtDurationEnd) {
+    if (!repetition.interval.empty()) {  // the schema requires it; without it nothing repeats
         auto node2 = node.append_child("Repetition");
         addTextIfSet(node2, "Interval", repetition.interval);
         addTextIfSet(node2, "Duration", repetition.duration);
@@ -148,12 +151,14 @@ void writeTrigger(pugi::xml_node triggers, const Trigger& trigger) {
     }
 }
 
-void writePrincipal(pugi::xml_node task, const Principal& principal) {
+void writePrincipal(pugi::xml_node task, const Principal& principal, const std::string& id) {
     auto node = task.append_child("Principals").append_child("Principal");
-    node.append_attribute("id").set_value(principal.id.c_str());
+    node.append_attribute("id").set_value(id.c_str());
     addTextIfSet(node, "DisplayName", principal.displayName);
     addTextIfSet(node, "UserId", principal.userId);
-    if (principal.logonType != LogonType::None) {
+    // Group and service-account principals have no LogonType in the schema: their ids say it.
+    if (principal.logonType != LogonType::None && principal.logonType != LogonType::Group &&
+        principal.logonType != LogonType::ServiceAccount) {
         addText(node, "LogonType", xmlnames::logonTypeText(principal.logonType));
     }
     addTextIfSet(node, "GroupId", principal.groupId);
@@ -164,9 +169,10 @@ void writePrincipal(pugi::xml_node task, const Principal& principal) {
 void writeSettings(pugi::xml_node task, const TaskSettings& settings) {
     auto node = task.append_child("Settings");
     addBool(node, "AllowStartOnDemand", settings.allowDemandStart);
-    if (!settings.restartInterval.empty() || settings.restartCount != 0) {
+    // The schema requires both; one without the other restarts nothing.
+    if (!settings.restartInterval.empty() && settings.restartCount > 0) {
         auto restart = node.append_child("RestartOnFailure");
-        addTextIfSet(restart, "Interval", settings.restartInterval);
+        addText(restart, "Interval", settings.restartInterval);
         addNumber(restart, "Count", settings.restartCount);
     }
     addText(node, "MultipleInstancesPolicy",
@@ -228,6 +234,45 @@ void writeAction(pugi::xml_node actions, const Action& action) {
     }
 }
 
+[[noreturn]] void refuse(const std::string& problem) {
+    throw platform::PlatformError(platform::ErrorCode::InvalidDefinition,
+                                  "Invalid task definition: " + problem);
+}
+
+// The principal's id as written: the schema keys principals by id, so one without gets a
+// generated id no trigger or action uses. Ids must be XML names, unique in the task.
+std::string principalIdFor(const TaskDefinition& definition) {
+    std::set<std::string> used;
+    auto use = [&used](const std::string& id, const std::string& what) {
+        if (id.empty()) {
+            return;
+        }
+        if (!isXmlId(id)) {
+            refuse("the id \"" + id + "\" of " + what + " is not an XML name");
+        }
+        if (!used.insert(id).second) {
+            refuse("the id \"" + id + "\" is used twice");
+        }
+    };
+    use(definition.principal.id, "the principal");
+    int index = 0;
+    for (const auto& trigger : definition.triggers.all()) {
+        use(trigger.id, "trigger " + std::to_string(++index));
+    }
+    index = 0;
+    for (const auto& action : definition.actions.all()) {
+        use(action.id, "action " + std::to_string(++index));
+    }
+    if (!definition.principal.id.empty()) {
+        return definition.principal.id;
+    }
+    std::string id = "Author";
+    for (int number = 2; used.contains(id); ++number) {
+        id = "Author" + std::to_string(number);
+    }
+    return id;
+}
+
 }  // namespace
 
 std::string writeTaskXml(const TaskDefinition& definition) {
@@ -246,11 +291,13 @@ std::string writeTaskXml(const TaskDefinition& definition) {
     for (const auto& trigger : definition.triggers.all()) {
         writeTrigger(triggers, trigger);
     }
-    writePrincipal(task, definition.principal);
+    std::string principalId = principalIdFor(definition);
+    writePrincipal(task, definition.principal, principalId);
     writeSettings(task, definition.settings);
     addTextIfSet(task, "Data", definition.data);
     auto actions = task.append_child("Actions");
-    actions.append_attribute("Context").set_value(definition.actions.context.c_str());
+    // The one principal is the only context there is; the schema wants Context to name it.
+    actions.append_attribute("Context").set_value(principalId.c_str());
     for (const auto& action : definition.actions.all()) {
         writeAction(actions, action);
     }

@@ -262,6 +262,7 @@ void WorkItem::save(const std::string& fileName, bool remember) {
                                     ": work items are kept in " + store_->jobsFolder());
         }
         target = plainForm(fileName.substr(prefix.size()));
+        checkNewName(target, "work item");
     }
     JobData stored = data_;
     stored.triggers = records();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <sstream>
 
 #include "ControlSocketPath.h"
@@ -73,6 +75,19 @@ TEST_F(CtlCommandsTest, CreateMakesFoldersAndListShowsTheTaskTabSeparated) {
         run({"next", "\\Backups\\Daily\\My job", "--from", "2030-01-01T00:00:00", "--count", "3"}),
         "2030-01-01T09:00:00\n2030-01-03T09:00:00\n2030-01-05T09:00:00\n");
     EXPECT_EQ(run({"next", "\\Backups\\Daily\\My job"}), "2030-01-03T09:00:00\n");
+}
+
+TEST_F(CtlCommandsTest, ListNeverPrintsANameThatBreaksItsColumns) {
+    run({"create", "\\Plain"}, kDailyXml);
+    // Left by an older version, which took control characters in names.
+    std::filesystem::copy_file(store_->root() + "/tasks/Plain.xml",
+                               store_->root() + "/tasks/two%0Alines%09tab.xml");
+    EXPECT_EQ(run({"list"}),
+              "Plain\tReady\t2030-01-03T09:00:00\t-\t0x00041303\n"
+              "two\\x0Alines\\x09tab\tReady\t2030-01-03T09:00:00\t-\t0x00041303\n");
+    EXPECT_EQ(failureCode({"create", "\\bad\nname"}, kDailyXml),
+              static_cast<std::uint32_t>(platform::ErrorCode::InvalidArgument));
+    EXPECT_NE(lastError_.find("holds a control character"), std::string::npos) << lastError_;
 }
 
 TEST_F(CtlCommandsTest, ShowListsSettingsAndWhatIsNotEnforced) {

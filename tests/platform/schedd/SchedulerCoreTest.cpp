@@ -1,6 +1,7 @@
 #include "SchedulerCore.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 #include "PlatformError.h"
 #include "RunResults.h"
@@ -285,6 +287,36 @@ TEST_F(SchedulerCoreTest, RunLeftRunningByAKilledServiceIsMarkedInterrupted) {
     EXPECT_EQ(recorded.lastResult, result::Interrupted);
     EXPECT_EQ(recorded.lastRunTime, utc(2030, 1, 2, 7, 0));
     EXPECT_EQ(core->nextWallWake(), utc(2030, 1, 2, 9, 0));
+}
+
+// Run files left by a killed service whose processes cannot be the run's any more: gone, or
+// recorded in another boot (where a live pid with that start time is someone else's).
+TEST_F(SchedulerCoreTest, RunFilesOfGoneRunsAreRecordedAsInterrupted) {
+    addDaily("Gone", false);
+    addDaily("Rebooted", false);
+    auto self = identityOf(::getpid());
+    ASSERT_TRUE(self.has_value());
+    std::string runs = folder_.path() + "/store/runs";
+    ::mkdir(runs.c_str(), 0700);
+    for (auto [name, boot, process] : {std::tuple{"Gone", "boot-1", ProcessIdentity{999999, 1}},
+                                       std::tuple{"Rebooted", "boot-0", *self}}) {
+        store_->writeState(std::string("\\") + name,
+                           {RunStatus::Running, utc(2030, 1, 2, 7, 0), 0, false});
+        RunRecord run;
+        run.key = std::string("\\") + name;
+        run.bootId = boot;
+        run.supervisor = process;
+        run.process = process;
+        std::ofstream(runs + "/" + name + ".run") << formatRunRecord(run);
+    }
+    auto core = makeCore();
+    core->start({utc(2030, 1, 2, 8, 0), 0s});
+    EXPECT_EQ(core->runningCount(), 0U);
+    for (const char* name : {"Gone", "Rebooted"}) {
+        EXPECT_EQ(state(name).status, RunStatus::Idle) << name;
+        EXPECT_EQ(state(name).lastResult, result::Interrupted) << name;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(runs));
 }
 
 TEST_F(SchedulerCoreTest, NewStartWhileRunningIsIgnoredByDefault) {

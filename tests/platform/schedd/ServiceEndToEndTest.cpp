@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -194,24 +195,54 @@ TEST_F(ServiceEndToEndTest, ClientErrorsNameTheCause) {
     }
 }
 
-TEST_F(ServiceEndToEndTest, KilledMidRunThenRestartedMarksTheRunAndFiresTheNextOnTime) {
-    testing::registerTask(store_, "Long", longTask());
-    startService();
-    client().run("\\Long", "");
-    ASSERT_TRUE(waitFor([this] { return backgroundPid() > 0; }));
-    stopService(SIGKILL);
-    pid_t orphan = backgroundPid();
-    ASSERT_GT(orphan, 0);
-    ::kill(orphan, SIGKILL);  // the orphaned run is no concern of this test
-    EXPECT_EQ(state("Long").status, RunStatus::Running);
-
+// A run outlives a crash of the service: the restarted service shows it as running, keeps
+// to IgnoreNew, and can end it.
+TEST_F(ServiceEndToEndTest, RunSurvivesAKilledServiceAndIsTakenOver) {
     auto definition = longTask();
-    testing::addTimeTrigger(definition, boundaryIn(3s), false);
+    definition.settings.multipleInstances = taskservice::InstancesPolicy::IgnoreNew;
     testing::registerTask(store_, "Long", definition);
     startService();
-    EXPECT_EQ(state("Long").lastResult, result::Interrupted);
-    ASSERT_TRUE(waitFor([this] { return testing::lineCount(counter()) == 2; })) << serviceLog();
-    EXPECT_EQ(state("Long").status, RunStatus::Running);
+    client().run("\\Long", "");
+    ASSERT_TRUE(waitFor([this] { return backgroundPid() > 0; })) << serviceLog();
+    stopService(SIGKILL);
+    ASSERT_FALSE(processGone(backgroundPid()));
+
+    startService();
+    EXPECT_EQ(state("Long").status, RunStatus::Running) << serviceLog();
+    EXPECT_NE(serviceLog().find("taking over the run under way"), std::string::npos);
+    EXPECT_EQ(client().request({"RUN", root_, "\\Long", ""}),
+              "already running; the new start is ignored");
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(testing::lineCount(counter()), 1);
+
+    client().terminate("\\Long");
+    ASSERT_TRUE(waitFor([this] { return state("Long").status == RunStatus::Idle; }))
+        << serviceLog();
+    EXPECT_EQ(state("Long").lastResult, result::Terminated);
+    EXPECT_TRUE(waitFor([this] { return processGone(backgroundPid()); }));
+}
+
+// A run that ends while the service is down: its real exit code is recorded after the
+// restart, and the schedule goes on.
+TEST_F(ServiceEndToEndTest, RunEndingWhileTheServiceIsDownKeepsItsExitCode) {
+    auto definition = testing::countingTask(counter());
+    definition.actions.item(1).arguments = "-c \"echo start >> '" + counter() +
+                                           "'; sleep 2; echo end >> '" + counter() + "'; exit 7\"";
+    testing::registerTask(store_, "Short", definition);
+    startService();
+    client().run("\\Short", "");
+    ASSERT_TRUE(waitFor([this] { return testing::lineCount(counter()) == 1; })) << serviceLog();
+    stopService(SIGKILL);
+    ASSERT_TRUE(waitFor([this] { return testing::lineCount(counter()) == 2; }));
+    EXPECT_EQ(state("Short").status, RunStatus::Running);  // nobody recorded the end yet
+
+    testing::addTimeTrigger(definition, boundaryIn(3s), false);
+    testing::registerTask(store_, "Short", definition);
+    std::this_thread::sleep_for(300ms);  // the supervisor writes the result as it exits
+    startService();
+    EXPECT_EQ(state("Short").lastResult, 7U) << serviceLog();
+    ASSERT_TRUE(waitFor([this] { return testing::lineCount(counter()) == 3; })) << serviceLog();
+    EXPECT_EQ(state("Short").status, RunStatus::Running);
 }
 
 TEST_F(ServiceEndToEndTest, SighupReloadsAndSigtermEndsRunsAndExitsCleanly) {
@@ -231,6 +262,64 @@ TEST_F(ServiceEndToEndTest, SighupReloadsAndSigtermEndsRunsAndExitsCleanly) {
     EXPECT_EQ(state("Long").lastResult, result::Interrupted);
     EXPECT_TRUE(waitFor([this] { return processGone(backgroundPid()); }));
     EXPECT_FALSE(client().serviceRunning());
+}
+
+// The peer check of the control socket, through a real connection from another uid: the
+// child keeps file access as the socket's owner (fsuid) but connects as uid 65534.
+TEST_F(ServiceEndToEndTest, ClientOfAnotherUserIsRefusedOnTheSocket) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs a second uid (the tests run as root in CI)";
+    }
+    startService();
+    int answerPipe[2];
+    ASSERT_EQ(::pipe(answerPipe), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(answerPipe[0]);
+        std::string answer;
+        ::setresuid(65534, 65534, 0);
+        ::setfsuid(0);  // allowed: 0 is the saved uid
+        if (::geteuid() != 65534 || ::setfsuid(static_cast<uid_t>(-1)) != 0) {
+            answer = "could not change the user";
+        } else {
+            try {
+                answer = "OK " + client().request({"PING"});
+            } catch (const platform::PlatformError& error) {
+                answer = formatResultCode(error.code()) + " " + error.what();
+            }
+        }
+        (void)!::write(answerPipe[1], answer.data(), answer.size());
+        ::_exit(0);
+    }
+    ::close(answerPipe[1]);
+    std::string answer;
+    char buffer[256];
+    for (ssize_t got; (got = ::read(answerPipe[0], buffer, sizeof buffer)) > 0;) {
+        answer.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(answerPipe[0]);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_EQ(answer, "0x80070005 Access is denied: the service serves another user");
+    EXPECT_NE(serviceLog().find("refused a client of user 65534"), std::string::npos);
+    EXPECT_TRUE(client().serviceRunning());
+}
+
+TEST_F(ServiceEndToEndTest, SocketFolderOthersMayWriteIsRefused) {
+    std::string runtime = folder_.path() + "/run";
+    for (mode_t mode : {0707, 0770}) {
+        ::chmod(runtime.c_str(), mode);
+        pid_t service = spawnService();
+        int status = -1;
+        ASSERT_EQ(::waitpid(service, &status, 0), service);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+        EXPECT_NE(serviceLog().find("The socket folder " + runtime +
+                                    " is not a folder of this user that only this user may change"),
+                  std::string::npos)
+            << serviceLog();
+        EXPECT_FALSE(client().serviceRunning());
+    }
+    ::chmod(runtime.c_str(), 0700);
 }
 
 TEST_F(ServiceEndToEndTest, SecondInstanceSaysSoAndExitsZero) {

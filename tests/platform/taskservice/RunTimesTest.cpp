@@ -8,6 +8,7 @@
 #include "TaskDefinition.h"
 #include "TaskTrigger.h"
 #include "TimeZone.h"
+#include "Trigger.h"
 
 namespace zantrel::taskservice {
 namespace {
@@ -157,6 +158,17 @@ TEST(RunTimesTest, TableOfCalendars) {
          at(2028, 2, 28),
          at(2028, 3, 1, 12),
          {"2028-02-28 07:00 +01", "2028-02-29 07:00 +01", "2028-03-01 07:00 +01"}},
+        {"last Saturday of January 2026 is its last day only",
+         "Europe/Berlin",
+         calendar(ScheduleKind::MonthlyDayOfWeek, at(2026, 1, 1, 8),
+                  [](auto& s) {
+                      s.weeksOfMonth = 0x10;
+                      s.daysOfWeek = 0x40;
+                      s.monthsOfYear = 0x1;
+                  }),
+         at(2026, 1, 1),
+         at(2026, 2, 1),
+         {"2026-01-31 08:00 +01"}},
         {"disabled trigger",
          "Europe/Berlin",
          calendar(ScheduleKind::Daily, at(2026, 1, 1, 9), [](auto& s) { s.enabled = false; }),
@@ -201,6 +213,85 @@ TEST(RunTimesTest, MonthlyDays1And15And31OverAYear) {
         thirtyFirsts += local.day == 31;
     }
     EXPECT_EQ(thirtyFirsts, 7);
+}
+
+// A boundary with "Z" or an offset keeps that offset whatever the zone's daylight-saving
+// time does; one without keeps the zone's wall-clock time. Both changes of both zones.
+TEST(RunTimesTest, BoundariesWithAnOffsetKeepItAcrossDaylightSavingChanges) {
+    struct Case {
+        const char* zone;
+        const char* start;
+        const char* weekly;  // weekday of a weekly trigger, "" for daily
+        LocalDateTime from;
+        std::vector<std::string> expected;  // the first four runs
+    };
+    const Case cases[] = {
+        {"Europe/Berlin",
+         "2026-03-27T12:00:00Z",
+         "",
+         at(2026, 3, 27),
+         {"2026-03-27 13:00 +01", "2026-03-28 13:00 +01", "2026-03-29 14:00 +02",
+          "2026-03-30 14:00 +02"}},
+        {"Europe/Berlin",
+         "2026-03-27T13:00:00+01:00",
+         "",
+         at(2026, 10, 24),
+         {"2026-10-24 14:00 +02", "2026-10-25 13:00 +01", "2026-10-26 13:00 +01",
+          "2026-10-27 13:00 +01"}},
+        {"Europe/Berlin",
+         "2026-03-27T13:00:00",
+         "",
+         at(2026, 3, 28),
+         {"2026-03-28 13:00 +01", "2026-03-29 13:00 +02", "2026-03-30 13:00 +02",
+          "2026-03-31 13:00 +02"}},
+        {"America/New_York",
+         "2026-03-06T09:00:00-05:00",
+         "",
+         at(2026, 3, 6),
+         {"2026-03-06 09:00 -05", "2026-03-07 09:00 -05", "2026-03-08 10:00 -04",
+          "2026-03-09 10:00 -04"}},
+        {"America/New_York",
+         "2026-03-06T14:00:00Z",
+         "",
+         at(2026, 10, 31),
+         {"2026-10-31 10:00 -04", "2026-11-01 09:00 -05", "2026-11-02 09:00 -05",
+          "2026-11-03 09:00 -05"}},
+        {"America/New_York",
+         "2026-03-06T09:00:00",
+         "",
+         at(2026, 10, 31),
+         {"2026-10-31 09:00 -04", "2026-11-01 09:00 -05", "2026-11-02 09:00 -05",
+          "2026-11-03 09:00 -05"}},
+        // The weekday is the offset's: Friday 23:30 UTC is Saturday in Berlin.
+        {"Europe/Berlin",
+         "2026-03-20T23:30:00Z",
+         "Friday",
+         at(2026, 3, 20),
+         {"2026-03-21 00:30 +01", "2026-03-28 00:30 +01", "2026-04-04 01:30 +02",
+          "2026-04-11 01:30 +02"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + c.start);
+        TimeZone zone = TimeZone::named(c.zone);
+        TaskDefinition definition;
+        Trigger& trigger =
+            definition.triggers.create(*c.weekly ? TriggerType::Weekly : TriggerType::Daily);
+        trigger.startBoundary = c.start;
+        trigger.daysOfWeek = 0x20;  // Friday
+        auto schedule = scheduleOf(trigger, zone);
+        ASSERT_TRUE(schedule.has_value());
+        std::vector<std::string> actual;
+        TimePoint after = zone.resolve(c.from) - 1s;
+        for (int run = 0; run < 4; ++run) {
+            auto next = nextRunTime(*schedule, after, zone);
+            ASSERT_TRUE(next.has_value());
+            actual.push_back(describe(*next, zone));
+            after = *next;
+        }
+        EXPECT_EQ(actual, c.expected);
+        EXPECT_EQ(nextRunTime(definition, zone.resolve(c.from) - 1s, zone),
+                  nextRunTime(*schedule, zone.resolve(c.from) - 1s, zone));
+    }
 }
 
 TEST(RunTimesTest, NextRunIsStrictlyAfterTheGivenMoment) {

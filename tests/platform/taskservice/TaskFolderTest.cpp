@@ -5,12 +5,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "DefinitionSamples.h"
 #include "LocalComputer.h"
 #include "PlatformError.h"
 #include "StoreFixture.h"
+#include "StoreNames.h"
+#include "TaskScheduler.h"
 #include "TaskService.h"
+#include "TaskXml.h"
 
 namespace zantrel::taskservice {
 namespace {
@@ -139,15 +143,8 @@ TEST_F(TaskFolderTest, InvalidDefinitionIsRefusedAndNothingIsWritten) {
 }
 
 TEST_F(TaskFolderTest, AnyNameStaysInsideTheStoreAndReadsBack) {
-    const std::string names[] = {"a/b",
-                                 "..",
-                                 ".hidden",
-                                 "x\x01y",
-                                 std::string("nul\0byte", 8),
-                                 "%41",
-                                 "ZN - Docs.v2",
-                                 "Änderung ü",
-                                 "../../../../etc/passwd"};
+    const std::string names[] = {
+        "a/b", "..", ".hidden", "%41", "ZN - Docs.v2", "Änderung ü", "../../../../etc/passwd"};
     for (const auto& name : names) {
         root_->registerTaskDefinition(name, minimalDefinition(), registration::Create);
         EXPECT_EQ(root_->getTask(name).name(), name);
@@ -163,6 +160,50 @@ TEST_F(TaskFolderTest, AnyNameStaysInsideTheStoreAndReadsBack) {
         }
     }
     EXPECT_FALSE(fs::exists("/etc/passwd.xml"));
+}
+
+TEST_F(TaskFolderTest, NewNamesWithControlCharactersAreRefusedAndLeaveNothingBehind) {
+    const std::string bad[] = {"line\nfeed", "tab\there", std::string("nul\0byte", 8),
+                               "bell\x07",   "del\x7F",   "\r"};
+    TaskScheduler scheduler(store_);
+    for (const auto& name : bad) {
+        SCOPED_TRACE(printableName(name));
+        for (const auto& attempt : std::vector<std::function<void()>>{
+                 [&] { root_->registerTaskDefinition(name, minimalDefinition(), 6); },
+                 [&] { root_->createFolder("\\New\\" + name + "\\Sub"); },
+                 [&] {
+                     root_->registerTaskDefinition("\\New\\" + name + "\\Task", minimalDefinition(),
+                                                   6);
+                 },
+                 [&] { scheduler.newWorkItem(name); }}) {
+            auto error = errorOf(attempt);
+            EXPECT_EQ(error.code(), codeOf(ErrorCode::InvalidArgument));
+            EXPECT_NE(std::string(error.what()).find("holds a control character"),
+                      std::string::npos)
+                << error.what();
+            EXPECT_EQ(std::string(error.what()).find_first_of("\n\t\r"), std::string::npos);
+        }
+    }
+    EXPECT_TRUE(fs::is_empty(dir_ / "store/tasks"));
+    EXPECT_TRUE(fs::is_empty(dir_ / "store/jobs"));
+
+    // A task stored under such a name before (an older store) still reads and deletes.
+    writeText(dir_ / "store/tasks/old%0Aname.xml", writeTaskXml(minimalDefinition()));
+    EXPECT_EQ(root_->getTask("old\nname").name(), "old\nname");
+    root_->deleteTask("old\nname");
+
+    // A path refused part-way down (longer than the system takes) removes the levels this
+    // call created and keeps the ones that were there.
+    root_->createFolder("\\Kept");
+    std::string deep = "\\Kept";
+    for (int level = 0; level < 30; ++level) {
+        deep += "\\" + std::string(180, 'd') + std::to_string(level);
+    }
+    EXPECT_THROW(root_->createFolder(deep), PlatformError);
+    EXPECT_THROW(root_->registerTaskDefinition(deep + "\\Task", minimalDefinition(), 6),
+                 PlatformError);
+    EXPECT_TRUE(fs::is_directory(dir_ / "store/tasks/Kept"));
+    EXPECT_TRUE(fs::is_empty(dir_ / "store/tasks/Kept"));
 }
 
 TEST_F(TaskFolderTest, UnreadableFilesAreReportedWithTheirPathAndTheOthersStillList) {

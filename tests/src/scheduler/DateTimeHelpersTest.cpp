@@ -66,6 +66,8 @@ TEST(DateTimeHelpersTest, ParseVistaDateTimeReadsFixedPositions) {
     EXPECT_DOUBLE_EQ(ParseVistaDateTime("1899-12-30T00:00:00"), 0.0);
     EXPECT_DOUBLE_EQ(ParseVistaDateTime("2000-01-01T12:00:00"), 36526.5);
     EXPECT_DOUBLE_EQ(ParseVistaDateTime("2012-02-29T23:59:59"), 40968 + (86400 - 1) / 86400.0);
+    // A year divisible by 400 is a leap year.
+    EXPECT_DOUBLE_EQ(ParseVistaDateTime("2000-02-29T00:00:00"), 36585.0);
     // Anything after the seconds (fractions, zone) is not read.
     EXPECT_DOUBLE_EQ(ParseVistaDateTime("2011-03-03T09:07:00.123+02:00"),
                      ParseVistaDateTime("2011-03-03T09:07:00"));
