@@ -55,6 +55,8 @@ int runProgram(ZantrelApplication& application, PromptService& prompts,
     }
     mainwindow::TMainForm mainForm(context, settings, errors, std::move(scheduler));
     mainForm.setWindowTitle(title);
+    mainForm.WatchStore(environment.storeRoot.empty() ? taskservice::TaskStore::defaultRoot()
+                                                      : environment.storeRoot);
 
     if (environment.runModeTaskName) {
         // The window stays hidden; whatever happens the program then ends.

@@ -1,0 +1,101 @@
+// Takes the help pages' pictures of the main window on five sample tasks:
+//   mainwindow_screenshots <folder>   (run on a real display, e.g. Xvfb)
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTreeView>
+
+#include "CommandScript.h"
+#include "InitialTaskTexts.h"
+#include "MainFormWorld.h"
+#include "TaskListModel.h"
+#include "TaskScriptInputs.h"
+#include "TryRunConsole.h"
+
+using zantrel::scheduler::TTriggerType;
+
+namespace {
+
+void settle(int milliseconds = 300) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+}
+
+void shoot(const QString& file, const QRect& area) {
+    settle();
+    QApplication::primaryScreen()
+        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+        .save(file);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationDisplayName("Zantrel");
+    const QString out = argc > 1 ? argv[1] : ".";
+    QDir().mkpath(out);
+
+    zantrel::testing::MainFormWorld world(true);
+    world.addTask("Zantrel - Documents", TTriggerType::ttDaily);
+    world.addTask("Zantrel - Photos", TTriggerType::ttWeekly);
+    world.addTask("Zantrel - Mail Archive", TTriggerType::ttMonthlyDate);
+    world.addTask("Zantrel - Projects", TTriggerType::ttAtLogon);
+    world.addTask("Zantrel - Music", TTriggerType::ttOnce);
+
+    QTemporaryDir folders;
+    QDir().mkpath(folders.path() + "/source/2026");
+    QDir().mkpath(folders.path() + "/backup");
+    for (const char* name : {"report.odt", "budget.ods", "2026/notes.txt", "2026/plan.md"}) {
+        std::ofstream((folders.path() + "/source/" + name).toStdString()) << name;
+    }
+    zantrel::scripts::TaskScriptInputs inputs{world.work, ZANTREL_BIN_DIR "/", "Documents",
+                                              (folders.path() + "/source/").toStdString(),
+                                              (folders.path() + "/backup/").toStdString()};
+    auto texts = zantrel::options::InitialTaskTexts();
+    zantrel::scripts::SaveScriptToFileCmd(inputs, texts);
+
+    zantrel::mainwindow::TMainForm& form = world.open();
+    form.SetCommandRunner(ZANTREL_BIN_DIR "/cmdrun");
+    form.move(40, 40);
+    form.show();
+    settle(800);
+    const QRect window = form.frameGeometry().adjusted(-2, -2, 2, 2);
+    shoot(out + "/main-details.png", window);
+
+    QTreeView* list = form.ListView();
+    QRect row = list->visualRect(form.Tasks().index(1, 0));
+    QMenu* rowMenu = form.ContextMenuAt(row.center());
+    rowMenu->popup(list->viewport()->mapToGlobal(row.center()));
+    shoot(out + "/menu-row.png", window.united(rowMenu->geometry()).adjusted(0, 0, 4, 4));
+    rowMenu->hide();
+    QPoint empty(200, list->viewport()->height() - 20);
+    QMenu* emptyMenu = form.ContextMenuAt(empty);
+    emptyMenu->popup(list->viewport()->mapToGlobal(empty));
+    shoot(out + "/menu-empty.png", window.united(emptyMenu->geometry()).adjusted(0, 0, 4, 4));
+    emptyMenu->hide();
+    form.SelectRow(0);
+
+    form.findChild<QAction*>("acLargeIcons")->trigger();
+    shoot(out + "/main-large-icons.png", window);
+    form.findChild<QAction*>("acDetails")->trigger();
+
+    form.SelectRow(0);
+    form.findChild<QAction*>("acTestRun")->trigger();
+    auto* console = form.TryRunConsoleOf("Documents");
+    console->move(120, 160);
+    QElapsedTimer waited;
+    waited.start();
+    while (console->running() && waited.elapsed() < 60000) {
+        settle(100);
+    }
+    shoot(out + "/tryrun-console.png", console->frameGeometry().adjusted(-2, -2, 2, 2));
+    console->close();
+    return 0;
+}
