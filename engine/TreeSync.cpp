@@ -17,6 +17,7 @@
 #include "CopyError.h"
 #include "Directory.h"
 #include "DirectoryLog.h"
+#include "ProgressReporter.h"
 #include "RunHoursWindow.h"
 #include "UniqueFd.h"
 
@@ -91,6 +92,7 @@ void TreeSync::run(int sourceRoot, int destRoot, bool destRootCreated) {
                           "         (/L: a run without /L stops here and changes nothing)\n");
         }
     }
+    progressFolderQueued();
     pool_.post([this, root = DirectoryJob{"", 1, destRoot < 0, destRootCreated}] {
         processDirectory(root);
     });
@@ -345,6 +347,7 @@ int TreeSync::ensureDestination(const std::string& relative, std::uint32_t mode)
 }
 
 void TreeSync::processDirectory(const DirectoryJob& job) {
+    ProgressFolderListing progressListing;
     if (cancelRequested()) {
         return;
     }
@@ -424,6 +427,7 @@ void TreeSync::processDirectory(const DirectoryJob& job) {
                     std::lock_guard lock(movedMutex_);
                     movedDirectories_.push_back(joinPath(job.relative, src->name));
                 }
+                progressFolderQueued();
                 pool_.post([this, child = DirectoryJob{joinPath(job.relative, src->name),
                                                        job.level + 1, dst == nullptr, false}] {
                     processDirectory(child);
@@ -470,6 +474,7 @@ void TreeSync::processDirectory(const DirectoryJob& job) {
             copies.push_back({src, fileClass, dst != nullptr});
             copyBytes += src->size;
         }
+        progressListing.listed();
 
         const bool createsDirectory =
             job.destCreated ||
@@ -571,6 +576,7 @@ void TreeSync::handleExtra(int destDir, const std::string& sourcePath, const std
                     printableName(joinPath(destPath, entry.name)) + "/\n");
         }
         if (purge) {
+            progressActivity(progress::ProgressPhase::Purging, destPath, entry.name);
             purgeExtraDirectory(destDir, sourcePath, destPath, entry.name, &log);
         }
         return;
@@ -590,6 +596,9 @@ void TreeSync::handleExtra(int destDir, const std::string& sourcePath, const std
     stats_.files.add(Column::Extras);
     stats_.bytes.add(Column::Extras, entry.size);
     log.add(fileLine(className(FileClass::Extra), entry.size, destPath, entry.name, entry.mtimeNs));
+    if (purge && selected) {
+        progressActivity(progress::ProgressPhase::Purging, destPath, entry.name);
+    }
     if (purge && selected && ::unlinkat(destDir, entry.name.c_str(), 0) != 0) {
         int error = errno;
         log.add(errorText(error, "Deleting Extra File", joinPath(destPath, entry.name)));
@@ -668,6 +677,7 @@ void TreeSync::copyFile(int sourceDir, int destDir, const std::string& sourcePat
         line.insert(line.size() - 1, "\tETA " + estimatedArrival(entry.size));
     }
     log.add(line);
+    progressActivity(progress::ProgressPhase::Copying, sourcePath, entry.name);
     const std::string fullPath = joinPath(sourcePath, entry.name);
     for (std::uint64_t attempt = 0;; ++attempt) {
         auto started = monotonicNs();
