@@ -135,6 +135,22 @@ std::vector<RunProgress> runningProgress(const std::string& folder, const std::s
     return runs;
 }
 
+std::vector<std::string> runningProgressLines(const std::string& task) {
+    std::vector<std::string> lines;
+    auto folder = progressFolder();
+    if (!folder) {
+        return lines;
+    }
+    const auto runs = runningProgress(*folder, task);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        for (auto& line : progressDetails(runs[i].record)) {
+            lines.push_back(runs.size() > 1 ? "Run " + std::to_string(i + 1) + " " + line
+                                            : std::move(line));
+        }
+    }
+    return lines;
+}
+
 void removeStaleProgressFiles(const std::string& folder) {
     for (const auto& name : progressFiles(folder)) {
         std::string path = folder + "/" + name;

@@ -33,6 +33,10 @@ struct RunProgress {
 // when `task` is empty. Files that are not (yet) complete records are passed over.
 std::vector<RunProgress> runningProgress(const std::string& folder, const std::string& task = {});
 
+// What schedctl show prints for the runs of `task` under way: a "Progress:" block of
+// progressDetails() per run (numbered when there are several); nothing when none runs.
+std::vector<std::string> runningProgressLines(const std::string& task);
+
 // Removes the files whose engine has ended without its runner removing them (a runner that
 // was killed). Files not yet written by an engine are kept.
 void removeStaleProgressFiles(const std::string& folder);
