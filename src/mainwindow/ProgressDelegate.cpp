@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QStyleOptionProgressBar>
@@ -16,17 +17,20 @@ ProgressCell progressCell(const progress::ProgressRecord& record) {
     const auto estimate = progress::estimateProgress(record);
     ProgressCell cell;
     cell.percent = static_cast<int>(estimate.shareDone * 100);
-    cell.text = QString::number(cell.percent) + "%";
-    if (estimate.provisional) {
-        cell.text.prepend('~');
+    const QString share = (estimate.provisional ? "~" : "") + QString::number(cell.percent) + "%";
+    QString left;
+    if (record.phase != progress::ProgressPhase::Done) {
+        left = QString::fromStdString(progress::formatTimeLeft(estimate.secondsLeft));
     }
-    if (auto left = progress::formatTimeLeft(estimate.secondsLeft);
-        !left.empty() && record.phase != progress::ProgressPhase::Done) {
-        cell.text += ", " + QString::fromStdString(left) + " left";
+    const QString scanning = estimate.provisional ? " (scanning)" : "";
+    if (!left.isEmpty()) {
+        cell.shortTexts << share + ", " + left + " left" + scanning << share + ", " + left + " left"
+                        << share + " " + left;
+    } else if (!scanning.isEmpty()) {
+        cell.shortTexts << share + scanning;
     }
-    if (estimate.provisional) {
-        cell.text += " (scanning)";
-    }
+    cell.shortTexts << share;
+    cell.text = cell.shortTexts.front();
     QStringList lines;
     for (const auto& line : progress::progressDetails(record)) {
         lines << QString::fromStdString(line);
@@ -74,11 +78,26 @@ void ProgressDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     bar.minimum = 0;
     bar.maximum = 100;
     bar.progress = cell->percent;
-    bar.text = cell->text;
-    bar.textVisible = true;
-    bar.textAlignment = Qt::AlignCenter;
+    bar.textVisible = false;
     bar.state = option.state | QStyle::State_Horizontal;
-    style->drawControl(QStyle::CE_ProgressBar, &bar, painter, widget);
+    style->drawControl(QStyle::CE_ProgressBarGroove, &bar, painter, widget);
+    style->drawControl(QStyle::CE_ProgressBarContents, &bar, painter, widget);
+    // The longest form that fits the column; the tooltip always has it all.
+    const QRect textRect = bar.rect.adjusted(3, 0, -3, 0);
+    const QFontMetrics metrics(option.font);
+    QString text = cell->shortTexts.back();
+    for (const auto& candidate : cell->shortTexts) {
+        if (metrics.horizontalAdvance(candidate) <= textRect.width()) {
+            text = candidate;
+            break;
+        }
+    }
+    painter->save();
+    painter->setFont(option.font);
+    painter->setPen(option.palette.color(QPalette::Text));
+    painter->drawText(textRect, Qt::AlignCenter,
+                      metrics.elidedText(text, Qt::ElideRight, textRect.width()));
+    painter->restore();
 }
 
 bool ProgressDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,

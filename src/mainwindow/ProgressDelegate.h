@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QStyledItemDelegate>
 #include <functional>
 #include <optional>
@@ -18,8 +19,10 @@ class TaskProgressWatch;
 // What the Status cell of a running task shows.
 struct ProgressCell {
     int percent = 0;
-    QString text;     // "42%, 3:10 left"; "~42% (scanning)" while the totals still grow
-    QString toolTip;  // the details, one per line, with the current file
+    QString text;            // "42%, 3:10 left"; "~42%, 3:10 left (scanning)" while the
+                             // totals still grow
+    QStringList shortTexts;  // `text` first, then shorter forms down to "42%"
+    QString toolTip;         // the details, one per line, with the current file
 };
 ProgressCell progressCell(const progress::ProgressRecord& record);
 
