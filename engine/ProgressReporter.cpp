@@ -70,6 +70,7 @@ void ProgressReporter::beginPass(const RunStats& stats, bool purges) {
     passDone_ = false;
     ++pass_;
     current_.clear();
+    wantCurrent_.store(true);
     foldersQueued_.store(0);
     foldersListed_.store(0);
 }
@@ -90,9 +91,15 @@ void ProgressReporter::endPass() {
 
 void ProgressReporter::activity(progress::ProgressPhase phase, const std::string& folder,
                                 const std::string& name) {
+    if (lastActivity_.load(std::memory_order_relaxed) != phase) {
+        lastActivity_.store(phase, std::memory_order_relaxed);
+    }
+    if (!wantCurrent_.load(std::memory_order_relaxed) ||
+        !wantCurrent_.exchange(false, std::memory_order_relaxed)) {
+        return;
+    }
     std::string path = printableName(folder + "/" + name);
     std::lock_guard lock(mutex_);
-    lastActivity_ = phase;
     current_ = std::move(path);
 }
 
@@ -111,12 +118,13 @@ progress::ProgressRecord ProgressReporter::snapshot() {
     record.pass = std::max<std::uint64_t>(pass_, 1);
     record.purges = purges_;
     record.current = current_;
+    wantCurrent_.store(true, std::memory_order_relaxed);
     if (passDone_) {
         record.phase = progress::ProgressPhase::Done;
     } else if (queued == 0 || listed < queued) {
         record.phase = progress::ProgressPhase::Scanning;
     } else {
-        record.phase = lastActivity_;
+        record.phase = lastActivity_.load(std::memory_order_relaxed);
     }
     if (stats_ != nullptr) {
         record.folders = countsOf(stats_->dirs);

@@ -66,7 +66,10 @@ class ProgressReporter {
     bool purges_ = false;
     bool passDone_ = false;
     std::uint64_t pass_ = 0;
-    progress::ProgressPhase lastActivity_ = progress::ProgressPhase::Copying;
+    std::atomic<progress::ProgressPhase> lastActivity_{progress::ProgressPhase::Copying};
+    // Set by each record written: the next file started becomes `current_`, so the walk
+    // builds a name a few times a second, not once per file.
+    std::atomic<bool> wantCurrent_{true};
     std::string current_;
     bool stopping_ = false;
     bool errorShown_ = false;

@@ -47,7 +47,7 @@ struct ProgressRecord {
     ProgressCounts files;  // of the files the run considers
     ProgressCounts bytes;
     bool purges = false;
-    std::string current;  // the file being copied or deleted (printable, one line)
+    std::string current;  // a file being copied or deleted (printable, one line)
 
     bool operator==(const ProgressRecord&) const = default;
 };
