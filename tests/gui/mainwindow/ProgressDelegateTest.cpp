@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QtTest>
@@ -56,7 +57,9 @@ class ProgressDelegateTest : public QObject {
             return std::vector<std::string>{
                 model.index(index.row(), 0).data().toString().toStdString()};
         };
-        TaskProgressWatch* watch = installTaskProgress(&view, kStatus, namesOf, nullptr,
+        QSystemTrayIcon tray;
+        tray.setToolTip("Zantrel");
+        TaskProgressWatch* watch = installTaskProgress(&view, kStatus, namesOf, &tray,
                                                        [&](int row) { ended.push_back(row); });
         QVERIFY(!watch->folder().isEmpty());
         auto* delegate = qobject_cast<ProgressDelegate*>(view.itemDelegate());
@@ -83,6 +86,7 @@ class ProgressDelegateTest : public QObject {
                  qPrintable(cell.toolTip));
         QVERIFY2(cell.toolTip.contains("Current file: /home/ann/Photos/img 001.jpg"),
                  qPrintable(cell.toolTip));
+        QCOMPARE(tray.toolTip(), QString("Zantrel\nMirror: copying, 50%, 1:00 left"));
 
         // The bar paints where the status text would be.
         view.show();
@@ -98,6 +102,7 @@ class ProgressDelegateTest : public QObject {
         QFile::remove(QString::fromStdString(file));
         QTRY_COMPARE_WITH_TIMEOUT(ended, std::vector<int>{0}, 10000);
         QVERIFY(!delegate->cellOf(mirror));
+        QCOMPARE(tray.toolTip(), QString("Zantrel"));
     }
 
     void tryRunGivesTheScriptItsOwnProgressFile() {
