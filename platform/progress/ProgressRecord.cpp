@@ -262,7 +262,7 @@ std::string progressSummary(const ProgressRecord& record) {
     std::string text(phaseName(record.phase));
     text += ", " + std::to_string(static_cast<int>(estimate.shareDone * 100)) + "%";
     if (estimate.provisional) {
-        text += " (estimate, still scanning)";
+        text += " (estimate)";
     }
     if (record.phase != ProgressPhase::Done) {
         if (auto left = formatTimeLeft(estimate.secondsLeft); !left.empty()) {

@@ -81,7 +81,7 @@ ProgressEstimate estimateProgress(const ProgressRecord& record);
 std::string formatByteCount(std::uint64_t bytes);
 // "1:02:03", "4:05"; "" for an unknown time.
 std::string formatTimeLeft(std::optional<std::int64_t> seconds);
-// "copying, 42% (estimate, still scanning), 3:10 left".
+// "copying, 42%, 3:10 left"; "scanning, 42% (estimate), 3:10 left" while the totals grow.
 std::string progressSummary(const ProgressRecord& record);
 // The details, one "Label: value" per line (schedctl show and tooltips).
 std::vector<std::string> progressDetails(const ProgressRecord& record);

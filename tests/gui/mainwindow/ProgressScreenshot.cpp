@@ -4,13 +4,16 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHelpEvent>
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <fstream>
 
 #include "MainFormWorld.h"
 #include "ProgressFolder.h"
+#include "TaskListModel.h"
 
 using zantrel::scheduler::TTriggerType;
 
@@ -78,6 +81,23 @@ int main(int argc, char** argv) {
     QApplication::primaryScreen()
         ->grabWindow(0, window.x(), window.y(), window.width(), window.height())
         .save(out);
+    // The row's tooltip with the details.
+    QTreeView* list = form.ListView();
+    for (int row = 0; row < form.Tasks().rowCount(); ++row) {
+        const QModelIndex status =
+            form.Tasks().index(row, zantrel::mainwindow::TaskListModel::Status);
+        if (form.Tasks().index(row, 0).data().toString() == "Photos") {
+            const QPoint at = list->visualRect(status).center();
+            QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(list->viewport(), &help);
+        }
+    }
+    settle(800);
+    QString tipFile = out;
+    tipFile.replace(".png", "-tooltip.png");
+    QApplication::primaryScreen()
+        ->grabWindow(0, window.x(), window.y(), window.width(), window.height() + 120)
+        .save(tipFile);
     copy.kill();
     copy.waitForFinished();
     QFile::remove(QString::fromStdString(file));

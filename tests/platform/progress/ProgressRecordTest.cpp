@@ -88,7 +88,7 @@ TEST(ProgressRecordTest, EstimateFromWorkDoneAgainstWhatWasFound) {
 
     record.phase = ProgressPhase::Scanning;
     EXPECT_TRUE(estimateProgress(record).provisional);
-    EXPECT_EQ(progressSummary(record), "scanning, 50% (estimate, still scanning), 1:00 left");
+    EXPECT_EQ(progressSummary(record), "scanning, 50% (estimate), 1:00 left");
 
     // Too early to tell a rate; nothing found yet; finished.
     record.elapsedMs = 500;
