@@ -66,6 +66,8 @@ const std::array kSwitches{
     SwitchSpec{"E", ValueKind::None, "", 0, [](Options& o, const std::string&) { o.emptySubdirectories = true; }},
     SwitchSpec{"PURGE", ValueKind::None, "", 0, [](Options& o, const std::string&) { o.purge = true; }},
     SwitchSpec{"MIR", ValueKind::None, "", 0, [](Options& o, const std::string&) { o.mirror = true; }},
+    SwitchSpec{"MAXDEL", ValueKind::Number, "", kMaxCount, [](Options& o, const std::string& v) { o.maxDeletes = toNumber(v); }},
+    SwitchSpec{"PURGEALL", ValueKind::None, "", 0, [](Options& o, const std::string&) { o.purgeAll = true; }},
     SwitchSpec{"LEV", ValueKind::Number, "", kMaxCount, [](Options& o, const std::string& v) { o.levels = toNumber(v); }},
     SwitchSpec{"Z", ValueKind::None, "", 0, [](Options& o, const std::string&) { o.restartable = true; }},
     SwitchSpec{"B", ValueKind::None, "", 0, [](Options& o, const std::string&) { o.backup = true; }},

@@ -72,7 +72,7 @@ int openDirectoryBeneath(int root, const std::string& relative) {
     return current;
 }
 
-bool scanDirectory(int dirFd, std::vector<FileEntry>& entries) {
+bool scanDirectory(int dirFd, std::vector<FileEntry>& entries, bool namesOnly) {
     // Raw getdents64 on a freshly opened descriptor (read from its start): no DIR stream,
     // no duplicate descriptor.
     alignas(8) char buffer[32768];
@@ -100,6 +100,14 @@ bool scanDirectory(int dirFd, std::vector<FileEntry>& entries) {
             if (item->d_type == DT_DIR) {
                 // Folders need no times or sizes: their own listing tells the rest.
                 entry.kind = EntryKind::Directory;
+                entry.inode = item->d_ino;
+                entries.push_back(std::move(entry));
+                continue;
+            }
+            if (namesOnly && item->d_type != DT_UNKNOWN) {
+                entry.kind = item->d_type == DT_REG   ? EntryKind::File
+                             : item->d_type == DT_LNK ? EntryKind::Symlink
+                                                      : EntryKind::Special;
                 entry.inode = item->d_ino;
                 entries.push_back(std::move(entry));
                 continue;
@@ -133,27 +141,141 @@ bool linkPointsToDirectory(int dirFd, const std::string& name) {
     return ::fstatat(dirFd, name.c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool removeTree(int parentFd, const std::string& name) {
-    int fd = ::openat(parentFd, name.c_str(), kDirFlags);
-    if (fd < 0) {
-        return false;
-    }
+namespace {
+
+// One folder on the way down a tree removal.
+struct RemovalFrame {
+    std::string name;
+    std::string relative;  // from the parent of the removed tree
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
     std::vector<FileEntry> entries;
-    bool ok = scanDirectory(fd, entries);
-    for (const auto& entry : entries) {
-        if (!ok) {
-            break;
-        }
-        ok = entry.kind == EntryKind::Directory ? removeTree(fd, entry.name)
-                                                : ::unlinkat(fd, entry.name.c_str(), 0) == 0;
+    std::size_t next = 0;
+    bool kept = false;
+};
+
+// Opens and lists folder `name` in `parentFd` into a new frame; -1 with errno on failure.
+int enterFolder(int parentFd, const std::string& name, const std::string& relative,
+                std::vector<RemovalFrame>& stack) {
+    int fd = openDirectoryAt(parentFd, name.c_str());
+    if (fd < 0) {
+        return -1;
     }
-    int saved = errno;
-    ::close(fd);
-    if (!ok) {
+    RemovalFrame frame;
+    frame.name = name;
+    frame.relative = relative;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !scanDirectory(fd, frame.entries, true)) {
+        int saved = errno;
+        ::close(fd);
         errno = saved;
+        return -1;
+    }
+    frame.device = st.st_dev;
+    frame.inode = st.st_ino;
+    stack.push_back(std::move(frame));
+    return fd;
+}
+
+}  // namespace
+
+TreeRemoval removeTreeKeeping(int parentFd, const std::string& name, const KeepEntry& keep,
+                              const RemovalError& onError, bool dryRun) {
+    TreeRemoval result;
+    auto failed = [&](int error, const char* operation, const std::string& relative) {
+        if (onError) {
+            onError(error, operation, relative);
+        }
+    };
+    std::vector<RemovalFrame> stack;
+    int current = enterFolder(parentFd, name, name, stack);
+    if (current < 0) {
+        failed(errno, "Purging Directory", name);
+        ++result.failedFolders;
+        result.kept = true;
+        return result;
+    }
+    while (!stack.empty()) {
+        RemovalFrame& frame = stack.back();
+        if (frame.next < frame.entries.size()) {
+            const FileEntry& entry = frame.entries[frame.next++];
+            if (keep && keep(frame.relative, entry, frame.device)) {
+                frame.kept = true;
+                continue;
+            }
+            const std::string relative = frame.relative + "/" + entry.name;
+            if (entry.kind == EntryKind::Directory) {
+                int child = enterFolder(current, entry.name, relative, stack);
+                if (child < 0) {
+                    failed(errno, "Purging Directory", relative);
+                    ++result.failedFolders;
+                    stack.back().kept = true;
+                    continue;
+                }
+                ::close(current);
+                current = child;
+                continue;
+            }
+            if (dryRun || ::unlinkat(current, entry.name.c_str(), 0) == 0) {
+                ++result.files;
+            } else {
+                failed(errno, "Deleting Extra File", relative);
+                ++result.failedFiles;
+                frame.kept = true;
+            }
+            continue;
+        }
+        // This folder is done: climb back to its parent and remove it there.
+        RemovalFrame done = std::move(frame);
+        stack.pop_back();
+        int parent = parentFd;
+        if (!stack.empty()) {
+            parent = ::openat(current, "..", kDirFlags);
+            struct stat st {};
+            if (parent < 0 || ::fstat(parent, &st) != 0 ||
+                static_cast<std::uint64_t>(st.st_dev) != stack.back().device ||
+                static_cast<std::uint64_t>(st.st_ino) != stack.back().inode) {
+                // Moved while being purged: stop rather than delete in the wrong place.
+                failed(parent < 0 ? errno : ESTALE, "Purging Directory", done.relative);
+                if (parent >= 0) {
+                    ::close(parent);
+                }
+                ::close(current);
+                result.failedFolders += stack.size() + 1;
+                result.kept = true;
+                return result;
+            }
+        }
+        ::close(current);
+        current = parent;
+        if (done.kept) {
+            (stack.empty() ? result.kept : stack.back().kept) = true;
+            continue;
+        }
+        if (dryRun || ::unlinkat(parent, done.name.c_str(), AT_REMOVEDIR) == 0) {
+            ++result.folders;
+            continue;
+        }
+        failed(errno, "Purging Directory", done.relative);
+        ++result.failedFolders;
+        (stack.empty() ? result.kept : stack.back().kept) = true;
+    }
+    return result;
+}
+
+bool removeTree(int parentFd, const std::string& name) {
+    int error = 0;
+    auto result =
+        removeTreeKeeping(parentFd, name, {}, [&error](int e, const char*, const std::string&) {
+            if (error == 0) {
+                error = e;
+            }
+        });
+    if (result.failedFiles + result.failedFolders > 0) {
+        errno = error;
         return false;
     }
-    return ::unlinkat(parentFd, name.c_str(), AT_REMOVEDIR) == 0;
+    return true;
 }
 
 }  // namespace zantrel::engine

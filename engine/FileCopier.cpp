@@ -1,6 +1,7 @@
 #include "FileCopier.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -217,6 +218,13 @@ std::optional<std::uint64_t> FileCopier::copyRegular(int sourceDir, int destDir,
         tempFd = ::openat(destDir, tempName.c_str(), flags, createMode);
         if (tempFd < 0) {
             fail("Creating Destination File");
+        }
+        // The lock tells a later run that this temporary is not a leftover; it goes with
+        // the process, so a killed run's temporary is free to be cleaned up.
+        if (::flock(tempFd, LOCK_EX | LOCK_NB) != 0) {
+            int error = errno == EWOULDBLOCK ? EBUSY : errno;
+            ::close(tempFd);
+            throw CopyError{error, "Creating Destination File (another run is writing it)"};
         }
     }
     UniqueFd temp(tempFd);

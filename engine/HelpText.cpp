@@ -27,7 +27,8 @@ Selection
   <file> ... /IF <name> ...  copy only files matching these names, wildcards or paths
   /XF <name> ...   exclude files matching these names, wildcards or paths
   /XD <name> ...   exclude folders matching these names, wildcards or paths
-                   (excluded files and folders are never purged from the destination)
+                   (excluded files and folders are never purged from the destination,
+                   not even inside an extra folder: it stays with what they protect)
   /IS              include Same files          /IT   include Tweaked files
   /XC /XN /XO      exclude Changed / Newer / Older files
   /XX              exclude Extra files and folders (never reported or purged)
@@ -55,6 +56,9 @@ Tree
   /LEV:n           copy only the top n levels (1 = the source folder itself; 0 = all)
   /PURGE           delete destination files and folders that no longer exist in the source
   /MIR             mirror the tree (/E plus /PURGE)
+  /MAXDEL:n        let a purge delete at most n files (instead of the default limit)
+  /PURGEALL        lift the purge guard: allow a purge from an empty source folder
+                   and of any number of files
   /MOV             move files: delete each source file once it was copied successfully
   /MOVE            move files and folders (emptied source subfolders are removed)
 
@@ -62,7 +66,9 @@ Copying
   /COPY:DATSOU     what to copy: D data, A permission bits, T timestamps, S permission
                    bits and POSIX ACLs, O owner and group (where allowed), U not
                    applicable (accepted and noted). Default /COPY:DAT. File data is
-                   always copied, with or without D. Folder times are not copied.
+                   always copied, with or without D. Folders get their permission
+                   bits (A, S) and times (T) once their content is written; a folder
+                   mirrored read-only is opened up for its owner while a run writes.
   /Z               restartable: an interrupted copy resumes from its partial file
   /B               backup mode: needs root (reads any file); otherwise noted and ignored
   /ZB              restartable, with backup mode where the rights allow
@@ -90,13 +96,22 @@ Report (written to standard output unless /LOG is given)
   /V               verbose: also list skipped files
   /X               report all extra files, not only the selected ones
 
+Purge guard: before anything is changed, a purge (/PURGE, /MIR) counts the files it
+would delete. The run is refused, with exit code 16 and nothing copied or deleted, when
+the source folder is empty but the destination is not (what a drive or share that is not
+mounted looks like), or when it would delete more than half of the files in the folders
+it compares and at least 1000 of them (with /MAXDEL:n: more than n). The error says how
+to allow it. /L reports the refusal and lists on. A delete that fails is a failure (8).
+
 Every destination file is written to a temporary (or unnamed) file in its folder and
 renamed over the target when complete. A missing or unreadable source is a fatal error
 and a source folder that cannot be read shields its destination folder from purging. A
 destination inside the source, or the reverse, is refused. Symbolic links are copied as
 links and never followed. FIFOs, devices and sockets are skipped with a line in the
 report. SIGTERM or SIGINT stops the run at the next safe point and removes temporary
-files (/Z keeps its partial copy for the next run).
+files (/Z keeps its partial copy for the next run). Temporary files a killed run left
+behind (.~trawlex*, and /Z partial copies whose source has changed) are removed by the
+next run that reaches their folder, and are never reported as extra files.
 
   --help, /?       show this text
 )";

@@ -22,6 +22,7 @@
 #include "Directory.h"
 #include "HelpText.h"
 #include "PlatformError.h"
+#include "ProgressReporter.h"
 #include "Report.h"
 #include "RunHoursWindow.h"
 #include "Selection.h"
@@ -221,6 +222,7 @@ std::vector<std::string> Job::notes() const {
 }
 
 int Job::run() {
+    auto progress = ProgressReporter::fromEnvironment();
     Report report(options_);
     if (!options_.noJobHeader) {
         report.writeHeader(now_(), notes());
@@ -248,6 +250,7 @@ int Job::run() {
 
 int Job::runPass(Report& report) {
     RunStats stats;
+    ProgressPass progressPass(stats, options_.purges() && !options_.listOnly);
     const auto started = monotonicNs();
     auto finish = [&] {
         if (cancelRequested()) {

@@ -11,12 +11,14 @@ namespace zantrel::engine {
 struct AgeLimit {
     std::uint64_t value = 0;
     bool isDate() const { return value > 1899; }
+    bool operator==(const AgeLimit&) const = default;
 };
 
 // A /RH:hhmm-hhmm slot in minutes after local midnight; may wrap past midnight.
 struct RunHours {
     int startMinute = 0;
     int endMinute = 0;
+    bool operator==(const RunHours&) const = default;
 };
 
 // Everything one command line asks of the engine, already validated.
@@ -61,6 +63,10 @@ struct Options {
     bool purge = false;
     bool mirror = false;
     std::optional<std::uint64_t> levels;
+    // The purge guard: at most this many files deleted (default: not more than half of the
+    // destination's files once 1000 or more would go); /PURGEALL lifts every limit.
+    std::optional<std::uint64_t> maxDeletes;
+    bool purgeAll = false;
 
     // Copy mode and content.
     bool restartable = false;
@@ -105,6 +111,8 @@ struct Options {
 
     // The switches as given, normalised to upper case, for the job header.
     std::vector<std::string> switchesGiven;
+
+    bool operator==(const Options&) const = default;
 
     bool recurse() const { return subdirectories || emptySubdirectories || mirror; }
     bool keepsEmptyDirectories() const { return emptySubdirectories || mirror; }

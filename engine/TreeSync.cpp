@@ -1,12 +1,15 @@
 #include "TreeSync.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -14,6 +17,7 @@
 #include "CopyError.h"
 #include "Directory.h"
 #include "DirectoryLog.h"
+#include "ProgressReporter.h"
 #include "RunHoursWindow.h"
 #include "UniqueFd.h"
 
@@ -21,6 +25,7 @@ namespace zantrel::engine {
 namespace {
 
 constexpr std::uint64_t kSharedCopyBytes = 8ull << 20;  // below this one worker copies a folder
+constexpr std::uint64_t kGuardMinimum = 1000;  // fewer deleted files never trip the share rule
 
 std::string lowerCase(std::string_view text) {
     std::string result(text);
@@ -37,6 +42,11 @@ std::string joinPath(const std::string& directory, const std::string& name) {
         return name;
     }
     return directory.back() == '/' ? directory + name : directory + "/" + name;
+}
+
+// Our own temporary and partial copies: never a user's extra file.
+bool isTemporaryName(const std::string& name) {
+    return name.rfind(".~trawlex", 0) == 0;
 }
 
 std::string stripSlashes(std::string path) {
@@ -66,10 +76,30 @@ void TreeSync::run(int sourceRoot, int destRoot, bool destRootCreated) {
     if (destRoot >= 0 && ::fstat(destRoot, &st) == 0) {
         destDevice_ = st.st_dev;
     }
+    if (options_.purges() && !options_.excludeExtra && !options_.purgeAll && destRoot >= 0 &&
+        !destRootCreated) {
+        PurgeCensus census;
+        pool_.post([this, &census] { countPurge("", 1, census); });
+        pool_.waitIdle();
+        auto refusal = purgeRefusal(census);
+        if (!refusal.empty()) {
+            stats_.fatal = true;
+            if (!options_.listOnly) {
+                report_.write(refusal + "         Nothing was copied or deleted.\n");
+                return;
+            }
+            report_.write(refusal +
+                          "         (/L: a run without /L stops here and changes nothing)\n");
+        }
+    }
+    progressFolderQueued();
     pool_.post([this, root = DirectoryJob{"", 1, destRoot < 0, destRootCreated}] {
         processDirectory(root);
     });
     pool_.waitIdle();
+    if (!cancelRequested()) {
+        finishFolders();
+    }
     if (copier_.ownerRefused()) {
         report_.write(
             "     Note : owners were kept as the current user (setting them needs root)\n");
@@ -80,6 +110,94 @@ void TreeSync::run(int sourceRoot, int destRoot, bool destRootCreated) {
     for (const auto& relative : movedDirectories_) {
         ::unlinkat(sourceRoot_, relative.c_str(), AT_REMOVEDIR);
     }
+}
+
+void TreeSync::countPurge(const std::string& relative, std::uint64_t level, PurgeCensus& census) {
+    if (cancelRequested()) {
+        return;
+    }
+    // Names and kinds are all the census needs: no stat per file.
+    UniqueFd source(openDirectoryBeneath(sourceRoot_, relative));
+    std::vector<FileEntry> sources;
+    if (source.get() < 0 || !scanDirectory(source.get(), sources, true)) {
+        return;  // nothing below an unreadable source folder is purged
+    }
+    UniqueFd dest(openDirectoryBeneath(destRoot_, relative));
+    std::vector<FileEntry> dests;
+    if (dest.get() < 0 || !scanDirectory(dest.get(), dests, true)) {
+        return;
+    }
+    if (relative.empty()) {
+        census.sourceRootEmpty = sources.empty();
+    }
+    struct stat st {};
+    ::fstat(dest.get(), &st);
+    const std::string srcPath = sourcePath(relative);
+    const std::string dstPath = destPath(relative);
+    const bool subdirs = subdirectoriesAllowed(level);
+    auto s = sources.begin();
+    for (const auto& entry : dests) {
+        while (s != sources.end() && s->name < entry.name) {
+            ++s;
+        }
+        const bool inSource = s != sources.end() && s->name == entry.name;
+        if (entry.kind != EntryKind::Directory) {
+            ++census.destFiles;
+            if (!inSource && !isTemporaryName(entry.name) &&
+                !keptInExtraFolder(srcPath, dstPath, entry, st.st_dev)) {
+                ++census.deletedFiles;
+            }
+            continue;
+        }
+        if (!subdirs || selection_.directoryExcluded(srcPath, dstPath, entry.name)) {
+            continue;
+        }
+        if (inSource) {
+            if (s->kind == EntryKind::Directory) {
+                pool_.post([this, &census, child = joinPath(relative, entry.name), level] {
+                    countPurge(child, level + 1, census);
+                });
+            }
+            continue;
+        }
+        std::uint64_t seen = 0;
+        auto keep = [&](const std::string& folder, const FileEntry& inner, std::uint64_t device) {
+            seen += inner.kind == EntryKind::Directory ? 0 : 1;
+            return keptInExtraFolder(joinPath(srcPath, folder), joinPath(dstPath, folder), inner,
+                                     device);
+        };
+        auto removal = removeTreeKeeping(dest.get(), entry.name, keep, {}, true);
+        census.destFiles += seen;
+        census.deletedFiles += removal.files;
+        census.deletedFolders += removal.folders;
+    }
+}
+
+std::string TreeSync::purgeRefusal(const PurgeCensus& census) const {
+    const auto files = census.deletedFiles.load();
+    const auto total = census.destFiles.load();
+    if (census.sourceRootEmpty && files + census.deletedFolders.load() > 0) {
+        return "ERROR: Refusing to purge: the source folder " + printableName(sourceBase_) +
+               " is empty but the destination is not, so the purge would delete everything "
+               "in " +
+               printableName(destBase_) + " (" + std::to_string(files) +
+               " files). A drive or share that is not mounted looks like this; if the source "
+               "really is empty, allow it with /PURGEALL.\n";
+    }
+    bool tooMany = options_.maxDeletes ? files > *options_.maxDeletes
+                                       : files >= kGuardMinimum && files * 2 > total;
+    if (!tooMany) {
+        return {};
+    }
+    std::string limit =
+        options_.maxDeletes
+            ? "/MAXDEL:" + std::to_string(*options_.maxDeletes)
+            : "half of them, once " + std::to_string(kGuardMinimum) + " or more would go";
+    return "ERROR: Refusing to purge: it would delete " + std::to_string(files) + " of the " +
+           std::to_string(total) + " files in " + printableName(destBase_) +
+           ", more than the limit (" + limit +
+           "). Check that the source is complete; to allow it, add /MAXDEL:" +
+           std::to_string(files) + " or /PURGEALL.\n";
 }
 
 bool TreeSync::subdirectoriesAllowed(std::uint64_t level) const {
@@ -131,6 +249,62 @@ std::string TreeSync::estimatedArrival(std::uint64_t bytes) const {
     return buffer;
 }
 
+void TreeSync::finishFolderLater(const std::string& relative, const struct stat& source) {
+    if (!(options_.copies('A') || options_.copies('S') || options_.copies('T'))) {
+        return;
+    }
+    std::lock_guard lock(foldersMutex_);
+    folderFinishes_.push_back({relative, static_cast<std::uint32_t>(source.st_mode & 07777),
+                               source.st_atim, source.st_mtim});
+}
+
+void TreeSync::finishFolders() {
+    // Children first: a parent made read-only must not stop them, and setting them leaves
+    // the parent's time alone.
+    std::sort(folderFinishes_.begin(), folderFinishes_.end(),
+              [](const FolderFinish& a, const FolderFinish& b) {
+                  return a.relative.size() > b.relative.size();
+              });
+    const bool modes = options_.copies('A') || options_.copies('S');
+    for (const auto& folder : folderFinishes_) {
+        auto slash = folder.relative.rfind('/');
+        std::string name =
+            slash == std::string::npos ? folder.relative : folder.relative.substr(slash + 1);
+        UniqueFd parent(
+            folder.relative.empty()
+                ? ::dup(destRoot_)
+                : openDirectoryBeneath(destRoot_, slash == std::string::npos
+                                                      ? std::string()
+                                                      : folder.relative.substr(0, slash)));
+        int error = 0;
+        struct stat now {};
+        const char* at = folder.relative.empty() ? "" : name.c_str();
+        const int flags = folder.relative.empty() ? AT_EMPTY_PATH : 0;
+        if (parent.get() < 0 || ::fstatat(parent.get(), at, &now, flags | AT_SYMLINK_NOFOLLOW)) {
+            error = errno;
+        } else {
+            // Only what differs is set: a folder of another owner that already matches is fine.
+            struct timespec times[2] = {folder.atime, folder.mtime};
+            bool setMode = modes && (now.st_mode & 07777) != folder.mode;
+            bool setTimes = options_.copies('T') && (now.st_mtim.tv_sec != folder.mtime.tv_sec ||
+                                                     now.st_mtim.tv_nsec != folder.mtime.tv_nsec);
+            const bool root = folder.relative.empty();
+            if ((setMode && (root ? ::fchmod(parent.get(), folder.mode)
+                                  : ::fchmodat(parent.get(), at, folder.mode, 0)) != 0) ||
+                (setTimes &&
+                 (root ? ::futimens(parent.get(), times)
+                       : ::utimensat(parent.get(), at, times, AT_SYMLINK_NOFOLLOW)) != 0)) {
+                error = errno;
+            }
+        }
+        if (error != 0) {
+            report_.write(
+                errorText(error, "Setting Directory Attributes", destPath(folder.relative) + "/"));
+            stats_.dirs.add(Column::Failed);
+        }
+    }
+}
+
 int TreeSync::ensureDestination(const std::string& relative, std::uint32_t mode) {
     int current = ::dup(destRoot_);
     std::size_t start = 0;
@@ -143,6 +317,13 @@ int TreeSync::ensureDestination(const std::string& relative, std::uint32_t mode)
         if (::mkdirat(current, part.c_str(), 0777) == 0) {
             createdLast = true;
             stats_.dirs.add(Column::Copied);
+            // A folder /S creates on the way down gets its source's attributes too.
+            struct stat st {};
+            std::string created = relative.substr(0, slash);
+            if (slash != std::string::npos &&
+                ::fstatat(sourceRoot_, created.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+                finishFolderLater(created, st);
+            }
         } else if (errno != EEXIST) {
             int saved = errno;
             ::close(current);
@@ -166,6 +347,7 @@ int TreeSync::ensureDestination(const std::string& relative, std::uint32_t mode)
 }
 
 void TreeSync::processDirectory(const DirectoryJob& job) {
+    ProgressFolderListing progressListing;
     if (cancelRequested()) {
         return;
     }
@@ -203,6 +385,8 @@ void TreeSync::processDirectory(const DirectoryJob& job) {
         std::string pending;
         std::vector<CopyAction> copies;
         std::vector<const FileEntry*> extras;
+        std::vector<const FileEntry*> leftovers;  // temporaries of earlier runs
+        bool addsFolders = false;
         std::uint64_t copyBytes = 0;
         std::uint64_t fileCount = 0;
         auto skip = [&](const FileEntry& entry, std::string_view why) {
@@ -219,7 +403,9 @@ void TreeSync::processDirectory(const DirectoryJob& job) {
             const FileEntry* src = order <= 0 ? &*s++ : nullptr;
             const FileEntry* dst = order >= 0 ? &*d++ : nullptr;
             if (src == nullptr) {
-                extras.push_back(dst);
+                (isTemporaryName(dst->name) && dst->kind != EntryKind::Directory ? leftovers
+                                                                                 : extras)
+                    .push_back(dst);
                 continue;
             }
             if (src->kind == EntryKind::Directory) {
@@ -236,10 +422,12 @@ void TreeSync::processDirectory(const DirectoryJob& job) {
                 if (dst == nullptr && options_.excludeLonely) {
                     continue;
                 }
+                addsFolders = addsFolders || dst == nullptr;
                 if (options_.moveAll && !options_.listOnly) {
                     std::lock_guard lock(movedMutex_);
                     movedDirectories_.push_back(joinPath(job.relative, src->name));
                 }
+                progressFolderQueued();
                 pool_.post([this, child = DirectoryJob{joinPath(job.relative, src->name),
                                                        job.level + 1, dst == nullptr, false}] {
                     processDirectory(child);
@@ -286,6 +474,7 @@ void TreeSync::processDirectory(const DirectoryJob& job) {
             copies.push_back({src, fileClass, dst != nullptr});
             copyBytes += src->size;
         }
+        progressListing.listed();
 
         const bool createsDirectory =
             job.destCreated ||
@@ -313,6 +502,22 @@ void TreeSync::processDirectory(const DirectoryJob& job) {
             }
         }
 
+        if (dest.get() >= 0 && !options_.listOnly) {
+            // Writing into the folder changes its time, so it is set again at the end.
+            struct stat sourceStat {};
+            struct stat destStat {};
+            if (::fstat(source.get(), &sourceStat) == 0 && ::fstat(dest.get(), &destStat) == 0 &&
+                (createsDirectory || addsFolders || !copies.empty() || !extras.empty() ||
+                 !leftovers.empty() || (sourceStat.st_mode ^ destStat.st_mode) & 07777 ||
+                 sourceStat.st_mtim.tv_sec != destStat.st_mtim.tv_sec ||
+                 sourceStat.st_mtim.tv_nsec != destStat.st_mtim.tv_nsec)) {
+                finishFolderLater(job.relative, sourceStat);
+                // A folder mirrored read-only earlier is opened up until then.
+                if ((destStat.st_mode & 0700) != 0700) {
+                    (void)::fchmod(dest.get(), (destStat.st_mode & 07777) | 0700);
+                }
+            }
+        }
         if (dest.get() >= 0) {
             auto started = monotonicNs();
             for (const FileEntry* extra : extras) {
@@ -339,6 +544,15 @@ void TreeSync::processDirectory(const DirectoryJob& job) {
                 copyOne(i);
             }
         }
+        // After the copies, so that a /Z partial of an unchanged source was resumed first.
+        if (dest.get() >= 0 && !cancelRequested()) {
+            for (const FileEntry* leftover : leftovers) {
+                if (removeLeftover(dest.get(), *leftover) && !options_.noFileList) {
+                    log.add("\t    removed a temporary file left by an interrupted run: " +
+                            printableName(joinPath(dstPath, leftover->name)) + "\n");
+                }
+            }
+        }
     } catch (const std::exception& error) {
         report_.write(std::string("ERROR: ") + error.what() + "\n");
         stats_.fatal = true;
@@ -349,10 +563,6 @@ void TreeSync::handleExtra(int destDir, const std::string& sourcePath, const std
                            const FileEntry& entry, bool subdirectoriesCopied, DirectoryLog& log) {
     if (options_.excludeExtra) {
         return;
-    }
-    if ((options_.restartable || options_.restartableBackup) &&
-        entry.name.rfind(".~trawlex-z.", 0) == 0) {
-        return;  // a partial copy kept for resuming
     }
     const bool purge = options_.purges() && !options_.listOnly;
     if (entry.kind == EntryKind::Directory) {
@@ -365,9 +575,9 @@ void TreeSync::handleExtra(int destDir, const std::string& sourcePath, const std
             log.add("\t*EXTRA Dir  " + padLeft("-1", 10) + "\t" +
                     printableName(joinPath(destPath, entry.name)) + "/\n");
         }
-        if (purge && !removeTree(destDir, entry.name)) {
-            int error = errno;
-            log.add(errorText(error, "Purging Directory", joinPath(destPath, entry.name) + "/"));
+        if (purge) {
+            progressActivity(progress::ProgressPhase::Purging, destPath, entry.name);
+            purgeExtraDirectory(destDir, sourcePath, destPath, entry.name, &log);
         }
         return;
     }
@@ -386,10 +596,70 @@ void TreeSync::handleExtra(int destDir, const std::string& sourcePath, const std
     stats_.files.add(Column::Extras);
     stats_.bytes.add(Column::Extras, entry.size);
     log.add(fileLine(className(FileClass::Extra), entry.size, destPath, entry.name, entry.mtimeNs));
+    if (purge && selected) {
+        progressActivity(progress::ProgressPhase::Purging, destPath, entry.name);
+    }
     if (purge && selected && ::unlinkat(destDir, entry.name.c_str(), 0) != 0) {
         int error = errno;
         log.add(errorText(error, "Deleting Extra File", joinPath(destPath, entry.name)));
+        // An extra that stays is a mirror left incomplete.
+        stats_.files.add(Column::Failed);
+        stats_.bytes.add(Column::Failed, entry.size);
     }
+}
+
+bool TreeSync::removeLeftover(int destDir, const FileEntry& entry) {
+    // Named temporaries carry the writer's process id: a live writer other than this run
+    // may still be about to lock it.
+    int pid = 0;
+    if (std::sscanf(entry.name.c_str(), ".~trawlex.%d.", &pid) == 1 && pid != ::getpid() &&
+        pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM)) {
+        return false;
+    }
+    if (entry.kind == EntryKind::File) {
+        // Every writer holds a lock on its temporary for as long as it writes it.
+        UniqueFd fd(
+            ::openat(destDir, entry.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (fd.get() < 0 || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+            return false;
+        }
+        return ::unlinkat(destDir, entry.name.c_str(), 0) == 0;
+    }
+    return entry.kind == EntryKind::Symlink && ::unlinkat(destDir, entry.name.c_str(), 0) == 0;
+}
+
+bool TreeSync::keptInExtraFolder(const std::string& sourceFolder, const std::string& destFolder,
+                                 const FileEntry& entry, std::uint64_t device) const {
+    if (entry.kind == EntryKind::Directory) {
+        return selection_.directoryExcluded(sourceFolder, destFolder, entry.name);
+    }
+    if (entry.inode != 0 && entry.inode == report_.logInode() && device == report_.logDevice()) {
+        return true;
+    }
+    return selection_.fileNameExcluded(sourceFolder, entry.name) ||
+           !selection_.fileNameSelected(destFolder, entry.name);
+}
+
+TreeRemoval TreeSync::purgeExtraDirectory(int destDir, const std::string& sourcePath,
+                                          const std::string& destPath, const std::string& name,
+                                          DirectoryLog* log, bool dryRun) {
+    auto keep = [&](const std::string& folder, const FileEntry& entry, std::uint64_t device) {
+        return keptInExtraFolder(joinPath(sourcePath, folder), joinPath(destPath, folder), entry,
+                                 device);
+    };
+    auto onError = [&](int error, const char* operation, const std::string& relative) {
+        if (log != nullptr) {
+            bool folder = std::string_view(operation) == "Purging Directory";
+            log->add(
+                errorText(error, operation, joinPath(destPath, relative) + (folder ? "/" : "")));
+        }
+    };
+    auto removal = removeTreeKeeping(destDir, name, keep, onError, dryRun);
+    if (!dryRun) {
+        stats_.files.add(Column::Failed, removal.failedFiles);
+        stats_.dirs.add(Column::Failed, removal.failedFolders);
+    }
+    return removal;
 }
 
 void TreeSync::copyFile(int sourceDir, int destDir, const std::string& sourcePath,
@@ -407,6 +677,7 @@ void TreeSync::copyFile(int sourceDir, int destDir, const std::string& sourcePat
         line.insert(line.size() - 1, "\tETA " + estimatedArrival(entry.size));
     }
     log.add(line);
+    progressActivity(progress::ProgressPhase::Copying, sourcePath, entry.name);
     const std::string fullPath = joinPath(sourcePath, entry.name);
     for (std::uint64_t attempt = 0;; ++attempt) {
         auto started = monotonicNs();

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <sys/stat.h>
+
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "Directory.h"
 #include "FileCopier.h"
 #include "Options.h"
 #include "Report.h"
@@ -26,15 +30,32 @@ class TreeSync {
              WorkerPool& pool);
 
     // `destRoot` is -1 when the destination does not exist (list-only runs);
-    // `destRootCreated` says the caller has just created it.
+    // `destRootCreated` says the caller has just created it. A purge the guard refuses
+    // ends the run before anything changes (with /L the listing goes on) and sets the
+    // fatal bit.
     void run(int sourceRoot, int destRoot, bool destRootCreated);
 
   private:
+    // What the purge of this run would delete, counted before anything changes.
+    struct PurgeCensus {
+        std::atomic<std::uint64_t> destFiles{0};  // in the folders the run compares
+        std::atomic<std::uint64_t> deletedFiles{0};
+        std::atomic<std::uint64_t> deletedFolders{0};
+        bool sourceRootEmpty = false;
+    };
     struct DirectoryJob {
         std::string relative;  // "" for the root
         std::uint64_t level = 1;
         bool destMissing = false;
         bool destCreated = false;  // created by the caller just before
+    };
+    // A destination folder whose permission bits and times are set once the run is done
+    // with its content (a read-only folder can still be written until then).
+    struct FolderFinish {
+        std::string relative;
+        std::uint32_t mode = 0;
+        struct timespec atime {};
+        struct timespec mtime {};
     };
     struct CopyAction {
         const FileEntry* source;
@@ -43,11 +64,26 @@ class TreeSync {
     };
 
     void processDirectory(const DirectoryJob& job);
+    void countPurge(const std::string& relative, std::uint64_t level, PurgeCensus& census);
+    // The guard's refusal, or "" when the purge may go ahead.
+    std::string purgeRefusal(const PurgeCensus& census) const;
     void copyFile(int sourceDir, int destDir, const std::string& sourcePath,
                   const CopyAction& action, DirectoryLog& log);
     // Exclusions by full path protect an extra when they name its source or its destination path.
     void handleExtra(int destDir, const std::string& sourcePath, const std::string& destPath,
                      const FileEntry& entry, bool subdirectoriesCopied, DirectoryLog& log);
+    // Removes an extra folder except what an exclusion (or the open log) keeps; failures
+    // are reported to `log` and counted unless `dryRun`.
+    TreeRemoval purgeExtraDirectory(int destDir, const std::string& sourcePath,
+                                    const std::string& destPath, const std::string& name,
+                                    DirectoryLog* log, bool dryRun = false);
+    // Deletes a temporary file of an earlier run unless a live run still writes it.
+    bool removeLeftover(int destDir, const FileEntry& entry);
+    bool keptInExtraFolder(const std::string& sourceFolder, const std::string& destFolder,
+                           const FileEntry& entry, std::uint64_t device) const;
+    void finishFolderLater(const std::string& relative, const struct stat& source);
+    // Applies every FolderFinish, deepest first.
+    void finishFolders();
     int ensureDestination(const std::string& relative, std::uint32_t mode);
     bool subdirectoriesAllowed(std::uint64_t level) const;
     std::string sourcePath(const std::string& relative) const;
@@ -69,6 +105,8 @@ class TreeSync {
     std::uint64_t destDevice_ = 0;
     std::string sourceBase_;
     std::string destBase_;
+    std::mutex foldersMutex_;
+    std::vector<FolderFinish> folderFinishes_;
     std::mutex movedMutex_;
     std::vector<std::string> movedDirectories_;
 };

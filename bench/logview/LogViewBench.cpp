@@ -123,6 +123,15 @@ int timeView(const std::string& workDirectory, const std::string& task, const st
     const long before = residentKb();
 
     QElapsedTimer timer;
+    double firstScreen = -1;
+    // The end of the log is on screen as soon as the view first gets a text (of a big log,
+    // the end copied first), painted there and then.
+    QObject::connect(pane.view(), &LogView::textChanged, &pane, [&] {
+        if (firstScreen < 0 && !pane.view()->isEmpty()) {
+            pane.view()->viewport()->repaint();
+            firstScreen = seconds(timer);
+        }
+    });
     timer.start();
     pane.ShowLog(task);
     const double blocked = seconds(timer);  // the window waits only this long
@@ -130,16 +139,14 @@ int timeView(const std::string& workDirectory, const std::string& task, const st
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     }
     const double loaded = seconds(timer);
-    pane.view()->viewport()->repaint();  // the first screen, painted now
-    const double firstScreen = seconds(timer);
     while (!pane.view()->indexComplete()) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     }
     const double indexed = seconds(timer);
     const long after = residentKb();
     std::printf("ShowLog call (window busy): %.3f s\n", blocked);
-    std::printf("snapshot copy and load: %.3f s\nfirst screen of the end: %.3f s\n", loaded,
-                firstScreen);
+    std::printf("first screen of the end: %.3f s\nsnapshot copy done:     %.3f s\n", firstScreen,
+                loaded);
     std::printf("whole index ready:      %.3f s (%llu lines)\n", indexed,
                 static_cast<unsigned long long>(pane.view()->index()->lineCount()));
     std::printf("RSS growth:             %.1f MB\n", static_cast<double>(after - before) / 1024);

@@ -64,7 +64,9 @@ void writeAll(int fd, std::string_view data, const std::string& path) {
 
 }  // namespace
 
-void writeFileAtomically(const std::string& path, std::string_view contents, unsigned mode) {
+void writeFileAtomically(const std::string& path, std::string_view contents, unsigned mode,
+                         Durability durability) {
+    const bool flush = durability == Durability::Flushed;
     struct stat existing {};
     if (::stat(path.c_str(), &existing) == 0) {
         mode = existing.st_mode & 07777;
@@ -84,7 +86,7 @@ void writeFileAtomically(const std::string& path, std::string_view contents, uns
     FileDescriptor fd(rawFd);
     try {
         writeAll(fd.get(), contents, path);
-        if (::fchmod(fd.get(), mode) != 0 || ::fsync(fd.get()) != 0) {
+        if (::fchmod(fd.get(), mode) != 0 || (flush && ::fsync(fd.get()) != 0)) {
             throw PlatformError::fromErrno(errno, "Cannot write " + path);
         }
         if (::close(fd.release()) != 0) {
@@ -96,6 +98,9 @@ void writeFileAtomically(const std::string& path, std::string_view contents, uns
     } catch (...) {
         ::unlink(temporary.c_str());
         throw;
+    }
+    if (!flush) {
+        return;
     }
     // Make the rename itself durable.
     int dirFd = ::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -6,6 +6,7 @@
 
 #include "ControlProtocol.h"
 #include "PlatformError.h"
+#include "ProgressFolder.h"
 #include "RunResults.h"
 #include "SchedulerClient.h"
 #include "StoreNames.h"
@@ -285,6 +286,9 @@ void CtlCommands::show(const std::string& taskText) {
          << "Delete expired task after: " << settings.deleteExpiredTaskAfter << '\n'
          << "Priority: " << settings.priority << '\n';
     printNotEnforced(out_, schedd::notEnforcedSettings(definition));
+    for (const auto& line : progress::runningProgressLines(task.path())) {
+        out_ << line << '\n';
+    }
 }
 
 void CtlCommands::showWorkItem(const std::string& name) {
@@ -311,6 +315,9 @@ void CtlCommands::showWorkItem(const std::string& name) {
         out_ << "Trigger " << index + 1 << ": " << item->getTriggerString(index) << '\n';
     }
     printNotEnforced(out_, schedd::notEnforcedSettings(data));
+    for (const auto& line : progress::runningProgressLines(jobForm(item->name()))) {
+        out_ << line << '\n';
+    }
 }
 
 void CtlCommands::next(const Invocation& invocation) {

@@ -11,6 +11,7 @@
 #include "CommandLineSplitter.h"
 #include "PlatformError.h"
 #include "ProgramLauncher.h"
+#include "RunProgress.h"
 
 extern char** environ;
 
@@ -97,7 +98,7 @@ pid_t spawnInNewGroup(const LaunchCommand& command) {
     argv.push_back(nullptr);
     pid_t pid = -1;
     int error = ::posix_spawn(&pid, command.program.c_str(), &setup.actions, &setup.attributes,
-                              argv.data(), environ);
+                              argv.data(), spawnEnvironment(command.environment).data());
     if (error != 0) {
         throw PlatformError::fromErrno(error, "Cannot start " + command.program + " in " + folder);
     }

@@ -14,6 +14,8 @@ struct LaunchCommand {
     std::string program;            // resolved path
     std::vector<std::string> argv;  // argv[0] is the program as named
     std::string workingDirectory;   // empty: the user's home folder
+    // "NAME=value" set on top of the service's own environment.
+    std::vector<std::string> environment{};
 };
 
 // The command for an Exec action: the arguments split by the Windows command-line rules;

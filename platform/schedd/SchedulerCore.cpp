@@ -11,6 +11,7 @@
 #include "PlatformError.h"
 #include "RunEndNotice.h"
 #include "RunPlanner.h"
+#include "RunProgress.h"
 #include "RunResults.h"
 #include "SecureFiles.h"
 #include "ServiceMarks.h"
@@ -336,7 +337,9 @@ bool SchedulerCore::launchAction(Record& record, Instance& instance, WakeTime no
         run.deadline = instance.deadline->count();
     }
     try {
-        auto started = startSupervised(commandFor(action, settings_.cmdrunPath), run, runsFolder());
+        auto command = commandFor(action, settings_.cmdrunPath);
+        instance.progressFile = attachRunProgress(command, record.task.displayName);
+        auto started = startSupervised(command, run, runsFolder());
         instance.process = started.record.process;
         instance.supervisor = started.record.supervisor;
         instance.runFile = started.file;
@@ -404,6 +407,7 @@ void SchedulerCore::collectEnded(WakeTime now) {
             if (!code) {
                 return false;
             }
+            removeRunProgress(instance.progressFile);
             ended.emplace_back(instance, instance.endResult ? *instance.endResult : *code);
             return true;
         });

@@ -74,6 +74,7 @@ class SchedulerCore {
         ProcessIdentity process;     // the action, leader of its process group
         ProcessIdentity supervisor;  // waits for the action and writes its result
         std::string runFile;
+        std::string progressFile;  // the engine's progress, removed when the run ends
         bool ownChild = true;      // the supervisor is our child (false: taken over)
         bool earlierBoot = false;  // recorded in another boot: nothing of it can still run
         std::size_t action = 0;

@@ -9,12 +9,15 @@
 
 namespace zantrel::mainwindow {
 
-// A whole file mapped read-only. The mapping keeps the bytes the file had when it was opened,
-// also after the file is replaced by a rename; the snapshot copy relies on that.
+// A whole file mapped read-only. The mapping stays on the file it was made from, also after
+// that file is replaced by a rename; the snapshot copy relies on that.
 class LogFile {
   public:
     // Maps `path`; throws platform::PlatformError naming the path when it cannot be read.
     static std::shared_ptr<const LogFile> open(const std::string& path);
+    // Maps the first `size` bytes of the open file `fd` (named `path` in messages). Bytes
+    // written to the file later show through the mapping.
+    static std::shared_ptr<const LogFile> map(int fd, std::uint64_t size, const std::string& path);
     ~LogFile();
     LogFile(const LogFile&) = delete;
     LogFile& operator=(const LogFile&) = delete;
@@ -38,6 +41,40 @@ class LogFile {
 // Setting `*stop` abandons the copy the same way.
 void copyFileOver(const std::string& from, const std::string& to,
                   const std::atomic<bool>* stop = nullptr);
+
+// Copies a log over its snapshot the way copyFileOver does, its end first, so that the end can
+// be shown before the whole copy is done. The log's size when the copy starts is what the
+// snapshot gets (the engine only appends). Without finish() the temporary file is removed.
+class SnapshotCopy {
+  public:
+    // Opens `from` and creates the temporary file beside `to`. Throws platform::PlatformError.
+    SnapshotCopy(std::string from, std::string to, const std::atomic<bool>* stop = nullptr);
+    ~SnapshotCopy();
+    SnapshotCopy(const SnapshotCopy&) = delete;
+    SnapshotCopy& operator=(const SnapshotCopy&) = delete;
+
+    std::uint64_t size() const { return size_; }
+    // Copies the last `tailBytes` of the log (rounded to whole pages) and returns the snapshot
+    // to be, mapped whole; its bytes below tailStart() read as zeros until finish().
+    std::shared_ptr<const LogFile> copyTail(std::uint64_t tailBytes);
+    std::uint64_t tailStart() const { return tailStart_; }
+    // Copies the rest and renames the file over `to`. False, with `to` left as it was, when the
+    // log was cut or rewritten meanwhile so that the tail already copied is no longer the log's.
+    // Throws platform::PlatformError; `to` is then left as it was.
+    bool finish();
+
+  private:
+    std::string from_;
+    std::string to_;
+    std::string temporary_;
+    const std::atomic<bool>* stop_;
+    int in_ = -1;
+    int out_ = -1;
+    std::uint64_t size_ = 0;
+    std::uint64_t tailStart_ = 0;
+    bool cloned_ = false;
+    bool finished_ = false;
+};
 
 // Replaces `to` with what `fill` writes to the descriptor of a temporary file beside it, then
 // renames it over `to` (keeping the mode of an existing `to`, else 0644). `fill` gets the temporary

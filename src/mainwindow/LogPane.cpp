@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QLabel>
 #include <QStyle>
@@ -140,20 +141,49 @@ void TLogPane::ShowLog(const std::string& taskName) {
         load(snapshotPath());
         return;
     }
-    const std::uint64_t generation = ++copyGeneration_;
     lblCopying_->setText(QString("Copying the log of %1 MB...").arg(size >> 20));
     lblCopying_->show();
-    copyWorker_ = std::thread([this, generation, log = logPath(), snapshot = snapshotPath()] {
-        bool copied = true;
+    startCopy();
+}
+
+void TLogPane::startCopy() {
+    const std::uint64_t generation = ++copyGeneration_;
+    const auto post = [this](auto&& call) {
+        QMetaObject::invokeMethod(this, std::forward<decltype(call)>(call), Qt::QueuedConnection);
+    };
+    copyWorker_ = std::thread([this, post, generation, log = logPath(), snapshot = snapshotPath(),
+                               afterTail = afterTailCopied_, previewBytes = previewBytes_] {
+        CopyOutcome outcome = CopyOutcome::Failed;
+        std::shared_ptr<const LogFile> file;
         try {
-            copyFileOver(log, snapshot, &copyStop_);
+            bool copied = false;
+            {
+                SnapshotCopy copy(log, snapshot, &copyStop_);
+                file = copy.copyTail(previewBytes);
+                if (file) {
+                    auto preview = std::make_shared<const LogText>(file, copy.tailStart());
+                    post([this, generation, preview] { showPreview(generation, preview); });
+                    if (afterTail) {
+                        afterTail();
+                    }
+                    copied = copy.finish();
+                }
+            }
+            outcome = CopyOutcome::Copied;
+            if (!copied) {
+                // The log was cut or rewritten during the copy: the old view comes back until
+                // a plain copy of what it holds now is done.
+                file.reset();
+                post([this, generation] { dropPreview(generation); });
+                copyFileOver(log, snapshot, &copyStop_);
+                outcome = CopyOutcome::CopiedAfterChange;
+            }
         } catch (const platform::PlatformError&) {
-            copied = false;
+            outcome = CopyOutcome::Failed;
         }
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation, copied, snapshot] { finishCopy(generation, copied, snapshot); },
-            Qt::QueuedConnection);
+        post([this, generation, outcome, file, snapshot] {
+            finishCopy(generation, outcome, file, snapshot);
+        });
     });
 }
 
@@ -163,20 +193,49 @@ void TLogPane::cancelCopy() {
         copyStop_ = true;
         copyWorker_.join();
         copyStop_ = false;
+        lblCopying_->hide();
+        if (beforePreview_) {
+            view_->restore(std::move(*beforePreview_));
+            beforePreview_.reset();
+        }
+        emit copyFinished();
     }
-    lblCopying_->hide();
 }
 
-void TLogPane::finishCopy(std::uint64_t generation, bool copied, const std::string& snapshot) {
+void TLogPane::showPreview(std::uint64_t generation, std::shared_ptr<const LogText> preview) {
+    if (generation == copyGeneration_) {
+        beforePreview_ = view_->showPreview(std::move(preview));
+    }
+}
+
+void TLogPane::dropPreview(std::uint64_t generation) {
+    if (generation == copyGeneration_ && beforePreview_) {
+        view_->restore(std::move(*beforePreview_));
+        beforePreview_.reset();
+    }
+}
+
+void TLogPane::finishCopy(std::uint64_t generation, CopyOutcome outcome,
+                          std::shared_ptr<const LogFile> file, const std::string& snapshot) {
     if (generation != copyGeneration_) {
         return;
     }
     copyWorker_.join();
     lblCopying_->hide();
-    if (copied) {
-        load(snapshot);
+    if (outcome == CopyOutcome::Copied && beforePreview_) {
+        // The preview's bytes are the snapshot's: the view goes on from where the user is.
+        beforePreview_.reset();
+        view_->continueWith(std::make_shared<const LogText>(std::move(file)));
+    } else {
+        // A failed copy leaves whatever the view showed before, without a message.
+        dropPreview(generation);
+        if (outcome == CopyOutcome::Copied) {
+            view_->setText(std::make_shared<const LogText>(std::move(file)));
+        } else if (outcome == CopyOutcome::CopiedAfterChange) {
+            load(snapshot);
+        }
     }
-    // A failed copy leaves whatever the view showed before, without a message.
+    emit copyFinished();
 }
 
 void TLogPane::load(const std::string& snapshot) {
@@ -219,7 +278,19 @@ void TLogPane::SaveAs() {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return;
     }
-    saveLogText(*text, dialog.selectedFiles().constFirst().toStdString());
+    std::shared_ptr<const LogText> saved = text;
+    if (copying() && view_->isPreview()) {
+        // Only the end of the log is in yet: save what the view shows once the copy is done.
+        QEventLoop wait;
+        connect(this, &TLogPane::copyFinished, &wait, &QEventLoop::quit);
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+        wait.exec();
+        QApplication::restoreOverrideCursor();
+        saved = view_->text();
+    }
+    if (saved && !view_->isPreview()) {
+        saveLogText(*saved, dialog.selectedFiles().constFirst().toStdString());
+    }
 }
 
 }  // namespace zantrel::mainwindow

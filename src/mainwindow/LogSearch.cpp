@@ -58,6 +58,7 @@ class Matcher {
 std::uint64_t findInRange(const LogText& text, Matcher& matcher, bool forward, std::uint64_t begin,
                           std::uint64_t end, const std::atomic<bool>& stop, std::uint64_t chunk) {
     const std::uint64_t overlap = matcher.size() - 1;
+    begin = std::max(begin, text.begin());  // a text shown from its end on holds nothing before
     // The header line and the file are separate pieces; no hit spans them (a hit holds no
     // line break).
     const std::uint64_t headerEnd = LogText::kHeaderLine.size() + 1;

@@ -6,17 +6,25 @@ namespace zantrel::mainwindow {
 
 static_assert(LogText::kHeaderLine.size() == 68);
 
-LogText::LogText(std::shared_ptr<const LogFile> file)
-    : keepAlive_(std::move(file)), file_(keepAlive_ ? keepAlive_->bytes() : std::string_view{}) {}
+LogText::LogText(std::shared_ptr<const LogFile> file, std::uint64_t firstFileByte)
+    : keepAlive_(std::move(file)), file_(keepAlive_ ? keepAlive_->bytes() : std::string_view{}) {
+    if (firstFileByte > 0 && firstFileByte < file_.size()) {
+        // The first whole line; a line longer than the part there is shows from its middle.
+        const std::size_t lineEnd = file_.find('\n', firstFileByte - 1);
+        const bool whole = lineEnd != std::string_view::npos && lineEnd + 1 < file_.size();
+        begin_ = kHeaderSize + (whole ? lineEnd + 1 : firstFileByte);
+    }
+}
 
 std::uint64_t LogText::lineStartOf(std::uint64_t offset) const {
-    if (offset <= kHeaderSize) {
-        return offset == kHeaderSize ? kHeaderSize : 0;
+    const std::uint64_t first = std::max(begin_, kHeaderSize);
+    if (offset <= first) {
+        return begin_ > 0 || offset == kHeaderSize ? first : 0;
     }
-    const std::uint64_t fileOffset = offset - kHeaderSize;
-    const void* found = ::memrchr(file_.data(), '\n', fileOffset);
+    const std::uint64_t floor = first - kHeaderSize;
+    const void* found = ::memrchr(file_.data() + floor, '\n', offset - first);
     if (found == nullptr) {
-        return kHeaderSize;
+        return first;
     }
     return kHeaderSize + (static_cast<const char*>(found) - file_.data()) + 1;
 }

@@ -19,10 +19,15 @@ class LogText {
         "-----------------------------Log View-------------------------------";
     static constexpr std::uint64_t npos = ~std::uint64_t{0};
 
-    // The header line followed by `file`'s bytes.
-    explicit LogText(std::shared_ptr<const LogFile> file);
+    // The header line followed by `file`'s bytes. A text from `firstFileByte` on shows only
+    // the lines that start at or after it (the end of a snapshot still being copied); the
+    // offsets are those of the whole text all the same.
+    explicit LogText(std::shared_ptr<const LogFile> file, std::uint64_t firstFileByte = 0);
 
     std::uint64_t size() const { return kHeaderSize + file_.size(); }
+    // Start of the first line shown: 0 (the header) unless the text starts further on.
+    std::uint64_t begin() const { return begin_; }
+    const std::shared_ptr<const LogFile>& file() const { return keepAlive_; }
     std::string_view fileBytes() const { return file_; }
 
     // Start of the line that holds `offset`.
@@ -48,6 +53,7 @@ class LogText {
 
     std::shared_ptr<const LogFile> keepAlive_;
     std::string_view file_;
+    std::uint64_t begin_ = 0;
 };
 
 // Writes `text` (header line included) to `path`, replacing it whole; streamed from the map.

@@ -41,20 +41,76 @@ LogView::LogView(QWidget* parent) : QAbstractScrollArea(parent) {
 
 LogView::~LogView() = default;
 
+LogView::Shown::Shown() = default;
+LogView::Shown::~Shown() = default;
+LogView::Shown::Shown(Shown&&) noexcept = default;
+LogView::Shown& LogView::Shown::operator=(Shown&&) noexcept = default;
+
 void LogView::setText(std::shared_ptr<const LogText> text) {
     index_.reset();  // stops the old worker before its text goes
     indexComplete_ = false;
     text_ = std::move(text);
     top_ = anchor_ = caret_ = 0;
     if (text_) {
-        index_ = std::make_unique<LogIndex>(text_, [this] {
-            // Runs on the worker; the view picks the news up on its own thread.
-            QMetaObject::invokeMethod(this, &LogView::onIndexProgress, Qt::QueuedConnection);
-        });
+        startIndex();
         caret_ = anchor_ = text_->lastLineStart();
         top_ = lastTop();
     }
     horizontalScrollBar()->setValue(0);
+    showChanged();
+}
+
+LogView::Shown LogView::showPreview(std::shared_ptr<const LogText> text) {
+    Shown before;
+    before.text = std::move(text_);
+    before.index = std::move(index_);
+    before.top = top_;
+    before.anchor = anchor_;
+    before.caret = caret_;
+    indexComplete_ = false;
+    text_ = std::move(text);
+    // The longest line of the few megabytes shown, for the horizontal scroll bar.
+    previewLongest_ = 0;
+    for (std::uint64_t start = text_->begin(); start != LogText::npos;) {
+        const std::uint64_t next = text_->nextLineStart(start);
+        previewLongest_ =
+            std::max(previewLongest_, (next == LogText::npos ? text_->size() : next) - start);
+        start = next;
+    }
+    caret_ = anchor_ = text_->lastLineStart();
+    top_ = lastTop();
+    horizontalScrollBar()->setValue(0);
+    showChanged();
+    return before;
+}
+
+void LogView::restore(Shown shown) {
+    index_.reset();
+    text_ = std::move(shown.text);
+    index_ = std::move(shown.index);
+    indexComplete_ = index_ && index_->complete();
+    top_ = shown.top;
+    anchor_ = shown.anchor;
+    caret_ = shown.caret;
+    showChanged();
+}
+
+void LogView::continueWith(std::shared_ptr<const LogText> text) {
+    index_.reset();
+    indexComplete_ = false;
+    text_ = std::move(text);
+    startIndex();
+    showChanged();
+}
+
+void LogView::startIndex() {
+    index_ = std::make_unique<LogIndex>(text_, [this] {
+        // Runs on the worker; the view picks the news up on its own thread.
+        QMetaObject::invokeMethod(this, &LogView::onIndexProgress, Qt::QueuedConnection);
+    });
+}
+
+void LogView::showChanged() {
     updateScrollBars();
     viewport()->update();
     emit textChanged();
@@ -121,7 +177,7 @@ std::uint64_t LogView::bottomLineStart() const {
 
 void LogView::setTop(std::uint64_t lineStart) {
     if (text_) {
-        lineStart = std::min(lineStart, lastTop());
+        lineStart = std::max(std::min(lineStart, lastTop()), text_->begin());
     }
     if (lineStart == top_) {
         return;
@@ -184,7 +240,8 @@ void LogView::updateScrollBars() {
     vertical->setValue(scrollValueFor(top_));
 
     QScrollBar* horizontal = horizontalScrollBar();
-    const std::uint64_t longest = index_ ? std::max<std::uint64_t>(index_->longestLine(), 68) : 0;
+    const std::uint64_t longest =
+        index_ ? std::max<std::uint64_t>(index_->longestLine(), 68) : previewLongest_;
     const auto width = static_cast<std::uint64_t>(columnX(longest));
     const auto viewportWidth = static_cast<std::uint64_t>(viewport()->width());
     horizontal->setRange(
@@ -249,7 +306,11 @@ void LogView::scrollContentsBy(int /*dx*/, int /*dy*/) {
 
 void LogView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
-    const bool atEnd = text_ && top_ >= lastTop();
+    // At the end before (a horizontal scroll bar coming takes height away): at the end after.
+    const int oldLines = std::max(1, event->oldSize().height() / lineHeight());
+    const bool atEnd = text_ && (top_ >= lastTop() ||
+                                 (event->oldSize().isValid() &&
+                                  top_ >= moveLines(text_->lastLineStart(), -(oldLines - 1))));
     if (atEnd) {
         top_ = lastTop();
     }
@@ -369,7 +430,7 @@ QRect LogView::characterRect(std::uint64_t offset) const {
 }
 
 void LogView::moveCaret(std::uint64_t offset, bool extend) {
-    caret_ = offset;
+    caret_ = text_ ? std::max(offset, text_->begin()) : offset;
     if (!extend) {
         anchor_ = offset;
     }
@@ -390,13 +451,13 @@ void LogView::select(std::uint64_t from, std::uint64_t to) {
     if (!text_) {
         return;
     }
-    anchor_ = std::min(from, text_->size());
+    anchor_ = std::clamp(from, text_->begin(), text_->size());
     moveCaret(std::min(to, text_->size()), true);
 }
 
 void LogView::selectAll() {
     if (text_) {
-        anchor_ = 0;
+        anchor_ = text_->begin();
         caret_ = text_->size();
         viewport()->update();
     }

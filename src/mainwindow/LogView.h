@@ -21,6 +21,29 @@ class LogView : public QAbstractScrollArea {
 
     // Shows `text` with its last line in view; nullptr empties the view.
     void setText(std::shared_ptr<const LogText> text);
+
+    // What the view shows and where.
+    struct Shown {
+        Shown();
+        ~Shown();
+        Shown(Shown&&) noexcept;
+        Shown& operator=(Shown&&) noexcept;
+        std::shared_ptr<const LogText> text;
+        std::unique_ptr<LogIndex> index;
+        std::uint64_t top = 0;
+        std::uint64_t anchor = 0;
+        std::uint64_t caret = 0;
+    };
+    // Shows `text`, the end of a log whose snapshot is still being copied, with its last line in
+    // view and no line index yet; returns what was shown before, for restore().
+    Shown showPreview(std::shared_ptr<const LogText> text);
+    // Shows `shown` again, in the place it was left.
+    void restore(Shown shown);
+    // Shows `text` in place of the shown one, whose bytes it holds at the same offsets (the
+    // finished snapshot after a preview): the place, the selection and the caret stay.
+    void continueWith(std::shared_ptr<const LogText> text);
+    // True while a preview is shown.
+    bool isPreview() const { return text_ && !index_; }
     // The shown text, or nullptr when the view is empty.
     const std::shared_ptr<const LogText>& text() const { return text_; }
     bool isEmpty() const { return text_ == nullptr; }
@@ -73,6 +96,8 @@ class LogView : public QAbstractScrollArea {
     void scrollContentsBy(int dx, int dy) override;
 
   private:
+    void startIndex();
+    void showChanged();
     int lineHeight() const;
     int charWidth() const;  // columnWidth rounded up, for scroll steps
     int columnX(std::uint64_t column) const;
@@ -96,6 +121,7 @@ class LogView : public QAbstractScrollArea {
     std::uint64_t anchor_ = 0;
     std::uint64_t caret_ = 0;
     bool indexComplete_ = false;
+    std::uint64_t previewLongest_ = 0;  // while a preview is shown
     bool syncingScrollBar_ = false;
 };
 

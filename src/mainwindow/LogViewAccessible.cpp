@@ -104,7 +104,9 @@ QString LogViewAccessible::text(int startOffset, int endOffset) const {
     if (!text) {
         return {};
     }
-    const std::uint64_t from = std::clamp(startOffset, 0, characterCount());
+    // A text shown from its end on holds nothing before its first line.
+    const std::uint64_t from =
+        std::max<std::uint64_t>(std::clamp(startOffset, 0, characterCount()), text->begin());
     std::uint64_t to = std::clamp(endOffset, 0, characterCount());
     to = std::min(to, from + kMaxTextBytes);
     if (to <= from) {
@@ -119,7 +121,10 @@ void LogViewAccessible::unitAt(int offset, QAccessible::TextBoundaryType boundar
                                int* end) const {
     const auto& text = view()->text();
     const int count = characterCount();
-    offset = std::clamp(offset, 0, std::max(0, count - 1));
+    // A text shown from its end on holds nothing before its first line.
+    const int last = std::max(0, count - 1);
+    const int first = text ? static_cast<int>(std::min<std::uint64_t>(text->begin(), last)) : 0;
+    offset = std::clamp(offset, first, last);
     *start = offset;
     *end = std::min(count, offset + 1);
     if (!text || count == 0) {

@@ -31,6 +31,7 @@
 #include "LogPane.h"
 #include "MainIcons.h"
 #include "ProductFolder.h"
+#include "ProgressDelegate.h"
 #include "Props.h"
 #include "SettingsFile.h"
 #include "SettingsForm.h"
@@ -95,6 +96,17 @@ TMainForm::TMainForm(const app::AppContext& context, const app::SettingsFile& se
     createViews();
     createMenusAndToolbar();
     createTray();
+    // Runs under way: a progress bar in the Status cell, rebuilt as after Run when it ends.
+    installTaskProgress(
+        listView_, TaskListModel::Status,
+        [this](const QModelIndex& index) {
+            std::vector<std::string> names{model_->caption(index.row())};
+            if (scheduler::TTaskItem* task = model_->task(index.row())) {
+                names.push_back(task->Name());
+            }
+            return names;
+        },
+        tray_, [this](int row) { rebuildRow(row); });
     UpdateActions();
     try {
         createSteps();

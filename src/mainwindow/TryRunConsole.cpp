@@ -12,6 +12,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "TaskProgressWatch.h"
+
 namespace zantrel::mainwindow {
 
 TryRunConsole::TryRunConsole(const QString& taskName, QWidget* parent)
@@ -64,12 +66,14 @@ TryRunConsole::TryRunConsole(const QString& taskName, QWidget* parent)
 
 TryRunConsole::~TryRunConsole() {
     endProcessGroup();
+    removeTryRunProgress(progressFile_);
 }
 
 void TryRunConsole::start(const QString& program, const QString& script) {
     finished_ = false;
     mmoOutput_->clear();
     lblStatus_->setText("Running...");
+    progressFile_ = attachTryRunProgress(*process_, taskName_);
     process_->start(program, {script});
 }
 
@@ -102,6 +106,7 @@ void TryRunConsole::finish(const QString& statusText, int exitCode) {
         return;
     }
     finished_ = true;
+    removeTryRunProgress(progressFile_);
     lblStatus_->setText(statusText);
     emit scriptFinished(exitCode);
 }

@@ -42,6 +42,7 @@ class TryRunConsole : public QDialog {
     QLabel* lblStatus_;
     QPushButton* btnClose_;
     bool finished_ = false;
+    QString progressFile_;  // the engine's progress during the run
 };
 
 }  // namespace zantrel::mainwindow

@@ -78,18 +78,25 @@ const std::vector<std::string> kEverySwitch{"/IF",
                                             "/R:1000000",
                                             "/W:30",
                                             "/TBD",
+                                            "/MAXDEL:5000",
+                                            "/PURGEALL",
                                             "/L"};
 
 TEST(CommandLine, AcceptsEverySwitchInAnyOrderAndCase) {
     EXPECT_NO_THROW(parse(kEverySwitch));
     std::vector<std::string> reversed(kEverySwitch.rbegin(), kEverySwitch.rend());
     EXPECT_NO_THROW(parse(reversed));
+    std::vector<std::string> lowered;
     for (auto token : kEverySwitch) {
         for (auto& c : token) {
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         }
-        EXPECT_NO_THROW(parse({token})) << token;
+        // Each spelling means the same: the parsed options are equal, not merely accepted.
+        EXPECT_EQ(parse({token}), parse({kEverySwitch[lowered.size()]})) << token;
+        lowered.push_back(token);
     }
+    EXPECT_EQ(parse(lowered), parse(kEverySwitch));
+    EXPECT_NE(parse({"/mir"}), parse({}));  // the comparison sees a switch at all
 }
 
 TEST(CommandLine, GivesEachSwitchItsValue) {
@@ -128,6 +135,9 @@ TEST(CommandLine, GivesEachSwitchItsValue) {
          }},
         {{"/XD", "/S/"},
          [](const Options& o) { return o.excludeDirs.size() == 1 && !o.subdirectories; }},
+        {{"/maxdel:0", "/PurgeAll"},
+         [](const Options& o) { return o.maxDeletes == 0u && o.purgeAll; }},
+        {{"/MIR"}, [](const Options& o) { return !o.maxDeletes && !o.purgeAll; }},
         {{"-dashed", "/l"},
          [](const Options& o) { return o.fileSpecs[0] == "-dashed" && o.listOnly; }},
     };

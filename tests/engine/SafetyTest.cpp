@@ -133,6 +133,147 @@ TEST_F(SafetyTest, LogInsideTheDestinationSurvivesAMirror) {
     EXPECT_NE(readFile(logPath_).find("Ended"), std::string::npos);
 }
 
+TEST_F(SafetyTest, ExcludedEntriesInsideAnExtraFolderAreKept) {
+    writeFile(dst_ / "old/a.pst", "p");
+    writeFile(dst_ / "old/keep/x", "p");
+    writeFile(dst_ / "old/gone.txt", "g");
+    writeFile(dst_ / "old/deeper/keep/y", "p");
+    writeFile(dst_ / "old/deeper/gone/z", "g");
+    writeFile(dst_ / "trash/t", "t");
+    // The source is empty, so the guard refuses first; past it the exclusions still hold.
+    const auto before = snapshot(dst_);
+    EXPECT_EQ(run({"/MIR", "/XF", "*.pst", "/XD", "keep"}), 16) << log_;
+    EXPECT_EQ(snapshot(dst_), before);
+    EXPECT_EQ(run({"/MIR", "/XF", "*.pst", "/XD", "keep", "/PURGEALL"}), 2) << log_;
+    EXPECT_EQ(listTree(dst_),
+              (std::vector<std::string>{"old", "old/a.pst", "old/deeper", "old/deeper/keep",
+                                        "old/deeper/keep/y", "old/keep", "old/keep/x"}));
+}
+
+TEST_F(SafetyTest, LogInsideAPurgedFolderSurvives) {
+    writeFile(src_ / "f", "x");
+    writeFile(dst_ / "logs/old.txt", "o");
+    writeFile(dst_ / "logs/deep/other", "o");
+    fs::create_directories(dst_ / "logs/deep/er");
+    logPath_ = dst_ / "logs/deep/er/run.log";
+    EXPECT_EQ(run({"/MIR"}), 3) << log_;
+    EXPECT_NE(readFile(logPath_).find("Ended"), std::string::npos);
+    EXPECT_EQ(listTree(dst_), (std::vector<std::string>{"f", "logs", "logs/deep", "logs/deep/er",
+                                                        "logs/deep/er/run.log"}));
+}
+
+TEST_F(SafetyTest, FailedDeletesAreFailures) {
+    fs::create_directories(src_ / "locked");
+    writeFile(dst_ / "locked/extra", "e");
+    writeFile(dst_ / "locked/extra-dir/inner", "i");
+    prepareUnprivilegedRun();
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to hand the folder to another user";
+    }
+    // A folder of someone else's: the run may neither write nor open it up.
+    ASSERT_EQ(::chown((dst_ / "locked").c_str(), 0, 0), 0);
+    ::chmod((dst_ / "locked").c_str(), 0755);
+    setTimes(dst_ / "locked", 1000, 1000);
+    setTimes(src_ / "locked", 1000, 1000);
+    int code = finish(start({"/MIR", "/R:0", "/W:0"}, true));
+    EXPECT_EQ(code, 2 | 8) << log_;
+    EXPECT_NE(log_.find("Deleting Extra File " + (dst_ / "locked/extra").string()),
+              std::string::npos)
+        << log_;
+    EXPECT_NE(log_.find("Purging Directory " + (dst_ / "locked/extra-dir").string() + "/"),
+              std::string::npos)
+        << log_;
+    // Dirs: the two folders and the extra one, which failed; Files: the extra, which failed.
+    EXPECT_NE(log_.find("    Dirs :         2         0         2         0         1         1"),
+              std::string::npos)
+        << log_;
+    EXPECT_NE(log_.find("   Files :         0         0         0         0         1         1"),
+              std::string::npos)
+        << log_;
+    EXPECT_TRUE(fs::exists(dst_ / "locked/extra"));
+}
+
+TEST_F(SafetyTest, EmptySourceNeverWipesTheDestination) {
+    // An unmounted drive's mount point is an empty folder.
+    writeFile(dst_ / "a", "1");
+    writeFile(dst_ / "b/c", "2");
+    fs::create_directories(dst_ / "empty");
+    const auto before = snapshot(dst_);
+    for (const auto& switches : std::vector<std::vector<std::string>>{
+             {"/MIR"}, {"/PURGE", "/S"}, {"/MIR", "/MAXDEL:1000"}}) {
+        EXPECT_EQ(run(switches), 16) << log_;
+        EXPECT_EQ(snapshot(dst_), before);
+        EXPECT_NE(log_.find("source folder " + src_.string() + " is empty"), std::string::npos)
+            << log_;
+        EXPECT_NE(log_.find("/PURGEALL"), std::string::npos) << log_;
+    }
+    // /L lists what would go and says the real run would refuse.
+    EXPECT_EQ(run({"/MIR", "/L"}), 16 | 2) << log_;
+    EXPECT_EQ(snapshot(dst_), before);
+    EXPECT_NE(log_.find("Refusing to purge"), std::string::npos) << log_;
+    EXPECT_NE(log_.find("*EXTRA Dir"), std::string::npos) << log_;
+    // Without a purge there is nothing to refuse; with /PURGEALL the user asked for it.
+    EXPECT_EQ(run({"/E"}), 2) << log_;
+    EXPECT_EQ(run({"/MIR", "/PURGEALL"}), 2) << log_;
+    EXPECT_EQ(listTree(dst_), std::vector<std::string>{});
+}
+
+TEST_F(SafetyTest, MassDeletionIsRefusedUnlessAllowed) {
+    for (int i = 0; i < 100; ++i) {
+        writeFile(src_ / "kept" / std::to_string(i), "k");
+        writeFile(dst_ / "kept" / std::to_string(i), "k");
+    }
+    writeFile(src_ / "new", "n");
+    for (int i = 0; i < 1000; ++i) {
+        writeFile(dst_ / "old" / std::to_string(i), "o");
+    }
+    writeFile(dst_ / "top-extra", "t");
+    fs::create_directories(dst_ / "old/keep");
+    writeFile(dst_ / "old/keep/x", "x");  // excluded below: not counted as deleted
+    const auto before = snapshot(dst_);
+    struct Case {
+        std::vector<std::string> switches;
+        int code;
+        std::string says;
+    };
+    const std::vector<Case> cases{
+        {{"/MIR", "/XD", "keep"}, 16, "it would delete 1001 of the 1101 files"},
+        {{"/MIR", "/XD", "keep", "/MAXDEL:1000"}, 16, "(/MAXDEL:1000)"},
+        {{"/MIR", "/XD", "keep", "/L"}, 16 | 2 | 1, "add /MAXDEL:1001 or /PURGEALL"},
+        {{"/MIR", "/XD", "keep", "/MAXDEL:1001"}, 3, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(run(c.switches), c.code) << log_;
+        if (c.code & 16) {
+            EXPECT_EQ(snapshot(dst_), before) << c.switches.back();
+            EXPECT_NE(log_.find(c.says), std::string::npos) << log_;
+        }
+    }
+    EXPECT_EQ(listTree(dst_).size(), 100u + 1 + 1 + 2 + 1);  // kept/, new, old/keep/x
+    // Under 1000 deletions the share rule does not apply.
+    fs::remove_all(src_ / "kept");
+    EXPECT_EQ(run({"/MIR"}), 2) << log_;
+}
+
+TEST_F(SafetyTest, ReadOnlyFolderIsWrittenAndThenMadeReadOnly) {
+    writeFile(src_ / "ro/first", "1");
+    prepareUnprivilegedRun();
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(src_.c_str(), kNobody, kNobody), 0);
+    }
+    ::chmod((src_ / "ro").c_str(), 0555);
+    EXPECT_EQ(finish(start({"/MIR"}, true)), 1) << log_;
+    EXPECT_EQ(fs::status(dst_ / "ro").permissions(), fs::perms(0555));
+    // A later run still copies into the folder the first one made read-only.
+    ::chmod((src_ / "ro").c_str(), 0755);
+    writeFile(src_ / "ro/second", "2");
+    ::chmod((src_ / "ro").c_str(), 0555);
+    EXPECT_EQ(finish(start({"/MIR"}, true)), 1) << log_;
+    EXPECT_EQ(readFile(dst_ / "ro/second"), "2");
+    EXPECT_EQ(fs::status(dst_ / "ro").permissions(), fs::perms(0555));
+    EXPECT_EQ(mtimeOf(dst_ / "ro"), mtimeOf(src_ / "ro"));
+}
+
 TEST_F(SafetyTest, NestedSourceAndDestinationAreRefused) {
     writeFile(src_ / "f", "x");
     dst_ = src_ / "inner/copy";
@@ -314,6 +455,15 @@ TEST_F(SafetyTest, KillMidCopyLeavesTheOldDestinationFile) {
     ::kill(pid, SIGKILL);
     EXPECT_EQ(finish(pid), -SIGKILL);
     EXPECT_EQ(readFile(dst_ / "big"), "old destination content");
+    ASSERT_EQ(temporaries(dst_).size(), 1u);
+    // The next run removes the leftover and never takes it for the user's extra file.
+    writeFile(dst_ / "sub/.~trawlex.999999.1", "from a run long gone");
+    fs::create_directories(src_ / "sub");
+    EXPECT_EQ(finish(start({"/E"})), 1) << log_;
+    EXPECT_EQ(temporaries(dst_), std::vector<std::string>{});
+    EXPECT_EQ(log_.find("EXTRA"), std::string::npos) << log_;
+    EXPECT_NE(log_.find("left by an interrupted run"), std::string::npos) << log_;
+    EXPECT_EQ(readFile(dst_ / "big"), readFile(src_ / "big"));
 }
 
 TEST_F(SafetyTest, TerminateMidRunLeavesNoTemporaryFiles) {
@@ -339,6 +489,18 @@ TEST_F(SafetyTest, RestartableCopyResumesAfterAKill) {
     EXPECT_EQ(finish(start({"/Z"})), 1) << log_;
     EXPECT_EQ(readFile(dst_ / "big"), readFile(src_ / "big"));
     EXPECT_EQ(temporaries(dst_), std::vector<std::string>{});
+
+    // A partial copy of a source that changed since cannot be resumed: it goes.
+    fs::remove(dst_ / "big");
+    pid = start({"/Z", "/IPG:5"});
+    ASSERT_TRUE(waitForTemporary(dst_, 3 << 20));
+    ::kill(pid, SIGKILL);
+    finish(pid);
+    ASSERT_EQ(temporaries(dst_).size(), 1u);
+    writeFile(src_ / "big", "changed since", 2000);
+    EXPECT_EQ(finish(start({"/Z", "/MIR"})), 1) << log_;
+    EXPECT_EQ(temporaries(dst_), std::vector<std::string>{});
+    EXPECT_EQ(readFile(dst_ / "big"), "changed since");
 }
 
 TEST_F(SafetyTest, WaitsForAMissingSourceWithTbd) {

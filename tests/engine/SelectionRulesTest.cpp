@@ -52,6 +52,11 @@ FileEntry entry(std::uint64_t size, std::int64_t mtimeSeconds, std::uint32_t mod
     return e;
 }
 
+FileEntry laterBy(FileEntry e, std::int64_t ns) {
+    e.mtimeNs += ns;
+    return e;
+}
+
 TEST(FileClass, DecidesBySizeTimeAndPermissions) {
     struct Case {
         FileEntry source, dest;
@@ -65,6 +70,12 @@ TEST(FileClass, DecidesBySizeTimeAndPermissions) {
         {entry(5, 100, 0600), entry(5, 100, 0644), false, FileClass::Tweaked},
         {entry(5, 101), entry(5, 100), true, FileClass::Same},
         {entry(5, 103), entry(5, 100), true, FileClass::Newer},
+        // /FFT: exactly 2 s apart is still the same time, a nanosecond more is not.
+        {entry(5, 102), entry(5, 100), true, FileClass::Same},
+        {entry(5, 98), entry(5, 100), true, FileClass::Same},
+        {entry(5, 102), entry(5, 100), false, FileClass::Newer},
+        {laterBy(entry(5, 102), 1), entry(5, 100), true, FileClass::Newer},
+        {entry(5, 100), laterBy(entry(5, 102), 1), true, FileClass::Older},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(classify(c.source, c.dest, c.fatTimes), c.expected);

@@ -112,6 +112,11 @@ TEST_F(TreeSyncTest, PurgeAndMirrorDeleteOnlyUnprotectedExtras) {
          2},
         {{"/MIR", "/XX"}, {"a", "a/extra", "a/kept", "keep.log", "x.txt", "xd", "xd/inner"}, 0},
         {{"/PURGE"}, {"a", "a/extra", "a/kept", "xd", "xd/inner"}, 2},
+        // Entries written as destination paths protect too, and /X does not report them.
+        {{"/MIR", "/X", "/XF", (dst_ / "keep.log").string(), (dst_ / "a/extra").string(),
+          (dst_ / "x.txt").string(), "/XD", (dst_ / "xd").string()},
+         {"a", "a/extra", "a/kept", "keep.log", "x.txt", "xd", "xd/inner"},
+         0},
     };
     for (const auto& c : cases) {
         fs::remove_all(dst_);
@@ -131,20 +136,29 @@ TEST_F(TreeSyncTest, MirrorReproducesTheSourceTree) {
     writeFile(src_ / "three", "", 3000);
     fs::create_symlink("../three", src_ / "a/link");
     fs::create_directories(src_ / "empty");
+    writeFile(src_ / "private/p", "p");
+    writeFile(src_ / "readonly/r", "r");
     writeFile(dst_ / "a/one", "old content", 500);
     writeFile(dst_ / "gone/deep/file", "z");
-    EXPECT_EQ(run({"/MIR"}), 3) << log_;
-    auto source = snapshot(src_);
-    auto dest = snapshot(dst_);
-    for (auto* tree : {&source, &dest}) {  // folder times are not copied
-        for (auto& [path, value] : *tree) {
-            if (value.rfind("dir:", 0) == 0) {
-                value = "dir";
-            }
-        }
+    writeFile(dst_ / "private/old", "o");  // a folder tightened in the source since
+    // Folders get their permission bits and times once their content is written.
+    fs::permissions(src_ / "private", fs::perms(0700));
+    fs::permissions(src_ / "readonly", fs::perms(0555));
+    fs::permissions(src_ / "a", fs::perms(0750));
+    std::int64_t stamp = 1'500'000'000;
+    for (const auto* folder : {"a/b", "a", "empty", "private", "readonly", ""}) {
+        setTimes(src_ / folder, stamp, stamp);
+        stamp += 1000;
     }
-    EXPECT_EQ(source, dest);
+    EXPECT_EQ(run({"/MIR"}), 3) << log_;
+    EXPECT_EQ(snapshot(src_), snapshot(dst_));
+    EXPECT_EQ(mtimeOf(dst_), mtimeOf(src_));
     EXPECT_EQ(run({"/MIR"}), 0) << log_;  // nothing left to do
+    // Without A and T a folder keeps the mode and time it has.
+    fs::remove_all(dst_);
+    EXPECT_EQ(run({"/MIR", "/COPY:D"}), 1) << log_;
+    EXPECT_NE(fs::status(dst_ / "readonly").permissions(), fs::perms(0555));
+    EXPECT_NE(mtimeOf(dst_ / "a"), mtimeOf(src_ / "a"));
 }
 
 TEST_F(TreeSyncTest, MoveDeletesOnlyWhatWasCopied) {
@@ -264,6 +278,11 @@ TEST_F(TreeSyncTest, SizeAndAgeLimits) {
     const std::vector<Case> cases{
         {{"/MAX:100"}, {"ancient", "fresh", "tiny", "unread"}},
         {{"/MIN:2"}, {"ancient", "big", "fresh", "unread"}},
+        // The limits themselves are inside: a file of exactly n bytes is copied.
+        {{"/MAX:1000"}, {"ancient", "big", "fresh", "tiny", "unread"}},
+        {{"/MAX:999"}, {"ancient", "fresh", "tiny", "unread"}},
+        {{"/MIN:1000"}, {"big"}},
+        {{"/MIN:1001"}, {}},
         {{"/MAXAGE:30"}, {"big", "fresh", "tiny", "unread"}},
         {{"/MINAGE:1"}, {"ancient", "big", "tiny", "unread"}},
         {{"/MAXLAD:30"}, {"big", "fresh", "tiny"}},

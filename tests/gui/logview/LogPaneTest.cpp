@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <semaphore>
 #include <sstream>
 
 #include "LogFindBar.h"
@@ -50,6 +52,9 @@ class LogPaneTest : public QObject {
     QTemporaryDir root_;
     zantrel::testing::QueuedPromptService prompts_;
     std::unique_ptr<TLogPane> pane_;
+    std::unique_ptr<std::counting_semaphore<1000>> copyGate_ =
+        std::make_unique<std::counting_semaphore<1000>>(0);
+    std::function<void()> whileHeld_;
 
     std::string workDirectory() const { return root_.path().toStdString() + "/"; }
     std::string logPath(const std::string& task = "Nightly") const {
@@ -82,7 +87,40 @@ class LogPaneTest : public QObject {
         pane_->show();
         QVERIFY(QTest::qWaitForWindowExposed(pane_.get()));
     }
-    void cleanup() { pane_.reset(); }
+    void cleanup() {
+        whileHeld_ = {};
+        copyGate_->release(100);  // a failed check must not leave the copy worker waiting
+        pane_.reset();
+        copyGate_ = std::make_unique<std::counting_semaphore<1000>>(0);
+    }
+
+    // Copies of any size go to the worker, show their last `previewBytes` first and wait
+    // there until the test lets them go on (releaseCopy), doing `whileHeld` first.
+    void holdCopiesAfterTheirTail(std::uint64_t previewBytes) {
+        pane_->setBackgroundCopyBytes(0);
+        pane_->setPreviewBytes(previewBytes);
+        pane_->setAfterTailCopied([this] {
+            copyGate_->acquire();
+            if (whileHeld_) {
+                whileHeld_();
+            }
+        });
+    }
+    // Shows "old run", then refreshes with `content` (ending in "line 3000") held after its
+    // tail, which the view shows.
+    void previewOverOldRun(const std::string& content) {
+        writeLog("old run\n");
+        pane_->ShowLog("Nightly");
+        writeLog(content);
+        holdCopiesAfterTheirTail(4096);
+        pane_->RefreshLog();
+        QTRY_VERIFY(view()->isPreview());
+        QCOMPARE(lastShownLine(), std::string("line 3000"));
+    }
+    void releaseCopy(std::function<void()> whileHeld = {}) {
+        whileHeld_ = std::move(whileHeld);
+        copyGate_->release();
+    }
 
     void toolbarActionsHaveTheirTextsAndStartDisabled() {
         const QList<QAction*> actions{pane_->clearLogAction(), pane_->saveAsAction(),
@@ -191,7 +229,7 @@ class LogPaneTest : public QObject {
         QVERIFY(prompts_.prompts().empty());
     }
 
-    void bigLogsAreCopiedOnAWorkerWhileTheViewKeepsItsText() {
+    void bigLogsAreCopiedOnAWorkerAndOvertakenCopiesAreDropped() {
         writeLog("old run\n");
         pane_->ShowLog("Nightly");
         pane_->setBackgroundCopyBytes(0);
@@ -217,6 +255,121 @@ class LogPaneTest : public QObject {
         QTRY_VERIFY(!pane_->copying());
         QCOMPARE(lastShownLine(), std::string("other task"));
         QVERIFY(prompts_.prompts().empty());
+    }
+
+    void bigLogShowsItsEndFirstThenGoesOnWithTheSnapshotInPlace() {
+        std::string content = numberedLines(3000);
+        content.insert(content.find("line 2995"), std::string(500, 'w') + "\r\n");
+        previewOverOldRun(content);
+        QVERIFY(pane_->copying());
+        QVERIFY(view()->horizontalScrollBar()->maximum() > 0);  // the long line can be reached
+        QCOMPARE(readFile(logPath() + ".tmp"), std::string("old run\n"));
+        // Only the lines copied so far can be reached; the top is a whole line.
+        QTest::keyClick(view(), Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(view()->topLineStart(), view()->text()->begin());
+        const std::string firstShown = shownLines().front();
+        QVERIFY(firstShown.rfind("line ", 0) == 0 && firstShown != "line 1");
+        // Screen readers, too, read from the first line shown on.
+        QAccessibleTextInterface* accessible =
+            QAccessible::queryAccessibleInterface(view())->textInterface();
+        const auto begin = static_cast<int>(view()->text()->begin());
+        QCOMPARE(accessible->text(0, begin + 5), QString("line "));
+        int start = 0;
+        int end = 0;
+        QCOMPARE(accessible->textAtOffset(0, QAccessible::LineBoundary, &start, &end),
+                 QString::fromStdString(firstShown + "\r\n"));
+        QCOMPARE(start, begin);
+        QTest::keyClick(view(), Qt::Key_Down);
+        QTest::keyClick(view(), Qt::Key_Down, Qt::ShiftModifier);
+        const std::uint64_t top = view()->topLineStart();
+        const std::uint64_t anchor = view()->selectionStart();
+        const std::uint64_t caret = view()->caretOffset();
+        const QString selected = view()->selectedText();
+
+        writeLog("appended while copying\n", std::ios::app);
+        releaseCopy();
+        QTRY_VERIFY(!pane_->copying());
+        QVERIFY(!view()->isPreview());
+        QCOMPARE(view()->topLineStart(), top);
+        QCOMPARE(view()->selectionStart(), anchor);
+        QCOMPARE(view()->caretOffset(), caret);
+        QCOMPARE(view()->selectedText(), selected);
+        QCOMPARE(readFile(logPath() + ".tmp"), content);
+        QTRY_VERIFY(view()->indexComplete());
+        QTest::keyClick(view(), Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(shownLines().front(), kHeader);
+        QCOMPARE(shownLines().at(1), std::string("line 1"));
+        QVERIFY(prompts_.prompts().empty());
+    }
+
+    void bigLogCopyThatFailsOrMeetsAChangedLogGivesTheOldViewBack() {
+        struct Case {
+            const char* what;
+            std::function<void()> whileHeld;
+            std::string lastLineAfter;
+            std::string snapshotAfter;
+        };
+        const std::string content = numberedLines(3000);
+        const std::vector<Case> cases{
+            {"snapshot cannot be replaced",
+             [&] {
+                 std::filesystem::remove(logPath() + ".tmp");
+                 std::filesystem::create_directories(logPath() + ".tmp/busy");
+             },
+             "old run", ""},
+            {"log cut and begun anew", [&] { writeLog("new run after the cut\n"); },
+             "new run after the cut", "new run after the cut\n"},
+            {"log rewritten longer", [&] { writeLog(numberedLines(3100, "again ")); }, "again 3100",
+             numberedLines(3100, "again ")},
+        };
+        for (const Case& change : cases) {
+            qInfo() << change.what;
+            std::filesystem::remove_all(logPath() + ".tmp");
+            pane_->setBackgroundCopyBytes(TLogPane::kBackgroundCopyBytes);
+            pane_->setAfterTailCopied({});
+            previewOverOldRun(content);
+            releaseCopy(change.whileHeld);
+            QTRY_VERIFY(!pane_->copying());
+            QVERIFY(!view()->isPreview());
+            QCOMPARE(lastShownLine(), change.lastLineAfter);
+            if (!change.snapshotAfter.empty()) {
+                QCOMPARE(readFile(logPath() + ".tmp"), change.snapshotAfter);
+            }
+        }
+        QVERIFY(prompts_.prompts().empty());
+    }
+
+    void anotherTaskWhilePreviewingGivesTheOldViewBackFirst() {
+        previewOverOldRun(numberedLines(3000));
+        // The other task's copy fails: the view keeps what it showed before the preview.
+        std::ofstream(logPath("Other"), std::ios::binary) << "other task\n";
+        std::filesystem::create_directories(logPath("Other") + ".tmp/busy");
+        pane_->setBackgroundCopyBytes(TLogPane::kBackgroundCopyBytes);
+        releaseCopy();
+        pane_->ShowLog("Other");
+        QVERIFY(!pane_->copying());
+        QVERIFY(!view()->isPreview());
+        QCOMPARE(lastShownLine(), std::string("old run"));
+        QTest::qWait(50);  // an answer of the abandoned copy still on its way changes nothing
+        QCOMPARE(lastShownLine(), std::string("old run"));
+    }
+
+    void saveAsDuringTheCopyWritesTheWholeLog() {
+        const std::string content = numberedLines(3000);
+        writeLog(content);
+        holdCopiesAfterTheirTail(4096);
+        pane_->ShowLog("Nightly");
+        QTRY_VERIFY(view()->isPreview());
+        const std::string target = root_.path().toStdString() + "/during-copy.LOG";
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            dialog->selectFile(QString::fromStdString(target));
+            static_cast<QDialog*>(dialog)->accept();
+            releaseCopy();
+        });
+        pane_->SaveAs();
+        QCOMPARE(readFile(target), kHeader + "\n" + content);
     }
 
     void clearLogAsksFirstThenRemovesBothFiles() {

@@ -4,12 +4,14 @@
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "LogFile.h"
 #include "LogIndex.h"
+#include "LogSearch.h"
 #include "LogText.h"
 #include "PlatformError.h"
 
@@ -156,6 +158,122 @@ TEST_F(LogDataTest, FailedCopyNamesTheFileAndLeavesTheSnapshot) {
                  zantrel::platform::PlatformError);
     EXPECT_TRUE(std::filesystem::is_directory(path("busy.log.tmp/inside")));
     EXPECT_THROW(LogFile::open(path("missing.log")), zantrel::platform::PlatformError);
+}
+
+// Lines "line 1".."line <count>", LF ended.
+std::string numbered(int count) {
+    std::string text;
+    for (int i = 1; i <= count; ++i) {
+        text += "line " + std::to_string(i) + "\n";
+    }
+    return text;
+}
+
+TEST_F(LogDataTest, SnapshotCopyBringsTheEndFirstThenTheWholeLogAsItWasAtTheStart) {
+    const std::string content = numbered(5000);  // about 10 pages
+    const std::string log = write("t.log", content);
+    const std::string snapshot = write("t.log.tmp", "old snapshot\n");
+    SnapshotCopy copy(log, snapshot);
+    std::ofstream(log, std::ios::binary | std::ios::app) << "appended during the copy\n";
+    const auto file = copy.copyTail(5000);
+    ASSERT_TRUE(file);
+    const std::uint64_t tail = copy.tailStart();
+    EXPECT_GT(tail, 0u);
+    EXPECT_LE(content.size() - tail, 5000u + 4096u);
+    EXPECT_EQ(file->bytes().size(), content.size());
+    EXPECT_EQ(file->bytes().substr(tail), std::string_view(content).substr(tail));
+    EXPECT_EQ(read(snapshot), "old snapshot\n");
+
+    // Shown from the tail on: the first whole line there, offsets as in the whole text.
+    const LogText preview(file, tail);
+    const std::uint64_t header = LogText::kHeaderLine.size() + 1;
+    const std::uint64_t firstLine = content.find('\n', tail - 1) + 1;
+    EXPECT_EQ(preview.begin(), header + firstLine);
+    EXPECT_EQ(preview.lineStartOf(0), preview.begin());
+    EXPECT_EQ(preview.lineStartOf(preview.begin() + 2), preview.begin());
+    EXPECT_EQ(preview.line(preview.lastLineStart()), "line 5000");
+
+    EXPECT_TRUE(copy.finish());
+    EXPECT_EQ(read(snapshot), content);  // what was appended meanwhile waits for the next copy
+    EXPECT_EQ(file->bytes(), content);   // the map shows what came in after it was made
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path().toStdString()),
+                            std::filesystem::directory_iterator{}),
+              2);
+}
+
+TEST_F(LogDataTest, SnapshotCopyNoticesALogCutOrRewrittenDuringTheCopy) {
+    const std::string content = numbered(5000);
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& log)> change;
+        bool kept;
+    };
+    const std::vector<Case> cases{
+        {"cut short", [](const std::string& log) { std::filesystem::resize_file(log, 100); },
+         false},
+        {"rewritten longer",
+         [&](const std::string& log) {
+             std::ofstream(log, std::ios::binary | std::ios::trunc)
+                 << std::string(content.size() + 10, 'n');
+         },
+         false},
+        {"replaced by a rename",
+         [](const std::string& log) {
+             std::ofstream(log + ".new", std::ios::binary) << "new run\n";
+             std::filesystem::rename(log + ".new", log);
+         },
+         true},
+    };
+    for (const Case& change : cases) {
+        SCOPED_TRACE(change.what);
+        const std::string log = write("t.log", content);
+        const std::string snapshot = write("t.log.tmp", "old snapshot\n");
+        SnapshotCopy copy(log, snapshot);
+        ASSERT_TRUE(copy.copyTail(5000));
+        change.change(log);
+        EXPECT_EQ(copy.finish(), change.kept);
+        // A renamed-over log leaves the file being copied whole: that one is the snapshot.
+        EXPECT_EQ(read(snapshot), change.kept ? content : "old snapshot\n");
+    }
+    // Cut before its tail is copied: nothing to show.
+    const std::string log = write("t.log", content);
+    SnapshotCopy copy(log, path("t.log.tmp"));
+    std::filesystem::resize_file(log, 100);
+    EXPECT_FALSE(copy.copyTail(5000));
+}
+
+TEST_F(LogDataTest, FailedSnapshotCopyLeavesNoTemporaryFile) {
+    std::filesystem::create_directories(path("t.log.tmp/inside"));
+    {
+        SnapshotCopy copy(write("t.log", numbered(100)), path("t.log.tmp"));
+        ASSERT_TRUE(copy.copyTail(1 << 20));
+        EXPECT_EQ(copy.tailStart(), 0u);
+        EXPECT_THROW(copy.finish(), zantrel::platform::PlatformError);
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(path("t.log.tmp/inside")));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path().toStdString()),
+                            std::filesystem::directory_iterator{}),
+              2);
+    EXPECT_THROW(SnapshotCopy(path("missing.log"), path("missing.log.tmp")),
+                 zantrel::platform::PlatformError);
+}
+
+TEST_F(LogDataTest, TextFromTheMiddleOfOneLongLineStartsThere) {
+    const std::string content = "short\n" + std::string(20000, 'x') + "\n";
+    const LogText text(LogFile::open(write("t.log", content)), 8192);
+    const std::uint64_t header = LogText::kHeaderLine.size() + 1;
+    EXPECT_EQ(text.begin(), header + 8192);
+    EXPECT_EQ(text.lastLineStart(), text.begin());
+    EXPECT_EQ(text.line(text.begin()), std::string(20000 - 8192 + 6, 'x'));
+    // Find looks only at what is shown.
+    const std::atomic<bool> stop{false};
+    for (const auto direction : {SearchDirection::Forward, SearchDirection::Backward}) {
+        EXPECT_EQ(findInLog(text, {"short", LetterCase::Match, direction, text.size()}, stop),
+                  LogText::npos);
+        const LogText whole(text.file());
+        EXPECT_EQ(findInLog(whole, {"short", LetterCase::Match, direction, whole.size()}, stop),
+                  LogText::kHeaderLine.size() + 1);
+    }
 }
 
 TEST_F(LogDataTest, ColumnsAndBytesMapBothWaysOverMixedText) {
