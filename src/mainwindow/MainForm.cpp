@@ -106,7 +106,16 @@ TMainForm::TMainForm(const app::AppContext& context, const app::SettingsFile& se
             }
             return names;
         },
-        tray_, [this](int row) { rebuildRow(row); });
+        tray_,
+        [this](int row) {
+            // Building a row activates its task, which would take the task (and its
+            // triggers) from under an open dialog: the whole list is read after it instead.
+            if (modalOpen()) {
+                refreshPending_ = true;
+                return;
+            }
+            rebuildRow(row);
+        });
     UpdateActions();
     try {
         createSteps();

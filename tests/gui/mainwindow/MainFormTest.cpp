@@ -10,6 +10,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -28,6 +29,7 @@
 #include "TNewTaskWizard.h"
 #include "TaskFilePaths.h"
 #include "TaskListModel.h"
+#include "TaskProgressWatch.h"
 #include "TaskScriptInputs.h"
 #include "TryRunConsole.h"
 
@@ -35,6 +37,7 @@ using zantrel::app::PromptAnswer;
 using zantrel::app::PromptButtons;
 using zantrel::app::PromptIcon;
 using zantrel::mainwindow::TaskListModel;
+using zantrel::mainwindow::TaskProgressWatch;
 using zantrel::mainwindow::TMainForm;
 using zantrel::scheduler::TTriggerType;
 using zantrel::testing::MainFormWorld;
@@ -122,6 +125,26 @@ void answerModal(const char* className, std::function<void(Dialog&)> steps) {
 template <class Dialog>
 void whenModal(std::function<void(Dialog&)> steps) {
     answerModal<Dialog>(nullptr, std::move(steps));
+}
+
+// The comment the scheduler holds for a task, read through a scheduler of its own.
+std::string storedComment(MainFormWorld& world, const std::string& scheduledName) {
+    auto reader = world.makeScheduler();
+    reader->Open();
+    if (world.vista()) {
+        reader->SetVistaSelectedFolder(reader->VistaRootFolder()->getFolder("Zantrel"));
+    }
+    reader->Refresh();
+    for (int index = 0; index < reader->Count(); ++index) {
+        if (reader->Items(index).Name() == scheduledName) {
+            zantrel::scheduler::TTaskItem& task = reader->Items(index);
+            task.Activate();
+            std::string comment = task.Comment();
+            task.Deactivate(false);
+            return comment;
+        }
+    }
+    return "(not found)";
 }
 
 // Lets the refresh timer tick a few times while a dialog is open, then slows it down.
@@ -501,11 +524,17 @@ class MainFormTest : public QObject {
             tickWhileOpen(form);
             QCOMPARE(resets, 0);
             QCOMPARE(captions(form), QStringList({"Alpha", "Backup"}));
+            // A run of the task ends and the store changes meanwhile: the dialog keeps its
+            // activated task (and the triggers it shows).
+            emit form.findChild<TaskProgressWatch*>()->runEnded("Backup");
+            form.UpdateActions();
+            dialog.findChild<QPlainTextEdit*>("mmoComments")->setPlainText("Edited");
             dialog.findChild<QLineEdit*>("edtDestination")->setText(folders.path() + "/second");
             click(dialog, "btnOK");
         });
         action(form, "acProperties")->trigger();
         QVERIFY(readAll(backup.jobFile).contains("/DD:" + folders.path() + "/second"));
+        QCOMPARE(storedComment(world, "Zantrel - Backup"), std::string("Edited"));
         QTRY_COMPARE(captions(form), QStringList({"Alpha", "Backup", "Gamma"}));
         QCOMPARE(resets, 1);
         QVERIFY(form.TimerRefresh()->isActive());
