@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
     while (console->running() && waited.elapsed() < 60000) {
         settle(100);
     }
-    shoot(out + "/tryrun-console.png", console->frameGeometry().adjusted(-2, -2, 2, 2));
+    // Without a window manager there is no frame: the console alone, nothing behind it.
+    shoot(out + "/tryrun-console.png", console->frameGeometry());
     console->close();
     settle(500);
     shoot(out + "/main-details.png", window);
