@@ -429,10 +429,8 @@ class MainFormTest : public QObject {
         QCOMPARE(captions(form), QStringList({"Alpha", "Beta"}));
     }
 
-    void disableEnableRunAndTheWizardsCancelled_data() {
-        listsOnlyTheBrandsTasksWithTheirCells_data();
-    }
-    void disableEnableRunAndTheWizardsCancelled() {
+    void disableEnableAndRun_data() { listsOnlyTheBrandsTasksWithTheirCells_data(); }
+    void disableEnableAndRun() {
         QFETCH(bool, vista);
         MainFormWorld world(vista);
         world.addTask("Zantrel - Alpha", TTriggerType::ttDaily);
