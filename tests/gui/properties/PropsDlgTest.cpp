@@ -18,7 +18,6 @@
 #include <map>
 #include <sstream>
 
-#include "../../../src/scripts/JobFile.h"  // the task service has a JobFile.h too
 #include "AppContext.h"
 #include "DateTimeHelpers.h"
 #include "InitialTaskTexts.h"
@@ -33,6 +32,7 @@
 #include "TTrigger.h"
 #include "TTriggers.h"
 #include "TaskFolder.h"
+#include "TaskJobFile.h"
 #include "TaskPages.h"
 #include "TaskPagesDlg.h"
 #include "TaskScriptInputs.h"

@@ -17,7 +17,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "../scripts/JobFile.h"
 #include "DateTimeHelpers.h"
 #include "InitialTaskTexts.h"
 #include "LocalComputer.h"
@@ -26,6 +25,7 @@
 #include "TTaskScheduler.h"
 #include "TaskFilePaths.h"
 #include "TaskInputRules.h"
+#include "TaskJobFile.h"
 #include "TaskScriptInputs.h"
 #include "TaskWizard.h"
 #include "TextFile.h"
