@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -33,16 +34,19 @@
 #include "TTriggers.h"
 #include "TaskFolder.h"
 #include "TaskJobFile.h"
+#include "TaskOptionsForm.h"
 #include "TaskPages.h"
 #include "TaskPagesDlg.h"
 #include "TaskScriptInputs.h"
 #include "TaskStore.h"
 #include "TimeZone.h"
+#include "WhenShown.h"
 
 using namespace zantrel;
 using namespace zantrel::properties;
 using scheduler::TTaskItem;
 using scheduler::TTriggerType;
+using testing::whenShown;
 
 namespace fs = std::filesystem;
 
@@ -75,26 +79,6 @@ Files filesBelow(const fs::path& root) {
         }
     }
     return files;
-}
-
-// Runs `step` on the modal dialog of type T once it is shown (polling, so it also works
-// for a dialog opened from inside another one).
-template <typename T>
-void whenShown(std::function<void(T&)> step) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, step] {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            step(*dialog);
-            // A failed check returns early: close the dialog so the test ends.
-            if (QTest::currentTestFailed() && dialog->isVisible()) {
-                dialog->reject();
-            }
-        }
-    });
-    timer->start();
 }
 
 template <typename W>
@@ -507,6 +491,44 @@ class PropsDlgTest : public QObject {
         const scheduler::DateTimeParts begin = scheduler::DecodeDateTime(trigger.BeginDate());
         const QDate today = QDate::currentDate();
         QCOMPARE(QDate(begin.year, begin.month, begin.day), today);
+    }
+
+    // The real options editor on the dialog's texts: Cancel there drops the change; OK there,
+    // then OK here, rewrites the option file and both scripts.
+    void optionsEditorChangesAreWrittenOnOk_data() { bothGenerations_data(); }
+    void optionsEditorChangesAreWrittenOnOk() {
+        QFETCH(bool, generation2);
+        makeTask(generation2);
+        const Files before = taskFiles();
+        const auto addInclude = [](const char* entry, const char* closeWith) {
+            whenShown<options::TfrmTaskOptions>(
+                [entry, closeWith](options::TfrmTaskOptions& editor) {
+                    QCOMPARE(editor.windowTitle(), QString("Task Options"));
+                    editor.selectNode(1);
+                    child<QComboBox>(editor, "edtIncludeFile")->setEditText(entry);
+                    click(editor, "btnAdd");
+                    click(editor, closeWith);
+                });
+        };
+        QVERIFY(show([&](TPropsDlg& dialog) {
+            addInclude("*.raw", "btnCancel");
+            click(dialog, "btnOptions");
+            click(dialog, "btnOK");
+        }));
+        // Loading trims the option texts (so their last line break goes); the entry is dropped.
+        QVERIFY(script("_IncludeOptions.rcj").find("*.raw") == std::string::npos);
+        QCOMPARE(script(".cmd"), before.at(context_.workDirectory + "Scripts/Nightly.cmd"));
+
+        QVERIFY(show([&](TPropsDlg& dialog) {
+            addInclude("/data/ISOs/*.iso", "btnOk");
+            click(dialog, "btnOptions");
+            click(dialog, "btnOK");
+        }));
+        QVERIFY(script("_IncludeOptions.rcj").find("/IF\r\n/data/ISOs/*.iso") != std::string::npos);
+        QVERIFY(script("_IncludeOptions.rcj").find("\r\n/IS") == std::string::npos);
+        QVERIFY(script(".cmd").find("/IF \"/data/ISOs/*.iso\"") != std::string::npos);
+        QVERIFY(script("_TryRun.cmd").find("/IF \"/data/ISOs/*.iso\"") != std::string::npos);
+        QCOMPARE(script(".rcj"), before.at(context_.workDirectory + "Scripts/Nightly.rcj"));
     }
 
     void editOpensTheTaskPagesAndRefreshesTheSchedule() {
