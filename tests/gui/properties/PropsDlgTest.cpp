@@ -19,6 +19,7 @@
 #include <map>
 #include <sstream>
 
+#include "AccountMan.h"
 #include "AppContext.h"
 #include "DateTimeHelpers.h"
 #include "InitialTaskTexts.h"
@@ -363,6 +364,31 @@ class PropsDlgTest : public QObject {
         });
         QVERIFY(!ok);
         QCOMPARE(prompts_.prompts().size(), std::size_t{2});
+        QCOMPARE(passwords_->asked, std::vector<std::string>{"carol"});
+        scheduler_->Refresh();
+        task().Activate();
+        QCOMPARE(task().AccountName(), std::string("carol"));
+    }
+
+    // Set Password through the program's own password dialog (the real entry point).
+    void setPasswordAsksThroughThePasswordDialog_data() { bothGenerations_data(); }
+    void setPasswordAsksThroughThePasswordDialog() {
+        QFETCH(bool, generation2);
+        makeTask(generation2);
+        passwords_->goodAccount = "carol";
+        const std::string good = passwords_->goodPassword;
+        whenShown<TPropsDlg>([good](TPropsDlg& dialog) {
+            child<QLineEdit>(dialog, "edtAccount")->setText("carol");
+            whenShown<mainwindow::TfrmAccountMan>([good](mainwindow::TfrmAccountMan& ask) {
+                QTest::keyClicks(child<QLineEdit>(ask, "edtPassword"),
+                                 QString::fromStdString(good));
+                QTest::keyClicks(child<QLineEdit>(ask, "edtConfirm"), QString::fromStdString(good));
+                click(ask, "btnOK");
+            });
+            click(dialog, "btnSetPassword");
+            click(dialog, "btnOK");
+        });
+        QVERIFY(ShowTaskProperties(task(), context_, prompts_, nullptr));
         QCOMPARE(passwords_->asked, std::vector<std::string>{"carol"});
         scheduler_->Refresh();
         task().Activate();
