@@ -268,10 +268,20 @@ class PropsDlgTest : public QObject {
         QVERIFY(!ok);
     }
 
-    void okWithoutChangesKeepsEveryByte_data() { bothGenerations_data(); }
+    // A start-up trigger reads back without a begin date under generation 2.0; its start
+    // boundary must still come through unchanged.
+    void okWithoutChangesKeepsEveryByte_data() {
+        QTest::addColumn<bool>("generation2");
+        QTest::addColumn<TTriggerType>("type");
+        QTest::newRow("generation 1.0 daily") << false << TTriggerType::ttDaily;
+        QTest::newRow("generation 2.0 daily") << true << TTriggerType::ttDaily;
+        QTest::newRow("generation 1.0 start-up") << false << TTriggerType::ttAtStartup;
+        QTest::newRow("generation 2.0 start-up") << true << TTriggerType::ttAtStartup;
+    }
     void okWithoutChangesKeepsEveryByte() {
         QFETCH(bool, generation2);
-        makeTask(generation2);
+        QFETCH(TTriggerType, type);
+        makeTask(generation2, type);
         const Files before = taskFiles();
         QCOMPARE(before.size(), std::size_t{7});  // the scheduled task and six task files
         const bool ok = show([](TPropsDlg& dialog) { click(dialog, "btnOK"); });
