@@ -24,6 +24,7 @@ namespace zantrel::engine {
 namespace {
 
 constexpr std::uint64_t kSharedCopyBytes = 8ull << 20;  // below this one worker copies a folder
+constexpr std::size_t kSharedCopyFiles = 256;           // nor below this many files
 constexpr std::uint64_t kGuardMinimum = 1000;  // fewer deleted files never trip the share rule
 
 std::string lowerCase(std::string_view text) {
@@ -78,7 +79,7 @@ void TreeSync::run(int sourceRoot, int destRoot, bool destRootCreated) {
     if (options_.purges() && !options_.excludeExtra && !options_.purgeAll && destRoot >= 0 &&
         !destRootCreated) {
         PurgeCensus census;
-        pool_.post([this, &census] { countPurge("", 1, census); });
+        pool_.post([this, &census] { countPurge(DirectoryJob{"", 1, false, false, {}}, census); });
         pool_.waitIdle();
         auto refusal = purgeRefusal(census);
         if (!refusal.empty()) {
@@ -91,8 +92,8 @@ void TreeSync::run(int sourceRoot, int destRoot, bool destRootCreated) {
                           "         (/L: a run without /L stops here and changes nothing)\n");
         }
     }
-    pool_.post([this, root = DirectoryJob{"", 1, destRoot < 0, destRootCreated}] {
-        processDirectory(root);
+    pool_.post([this, root = DirectoryJob{"", 1, destRoot < 0, destRootCreated, {}}]() mutable {
+        processDirectory(std::move(root));
     });
     pool_.waitIdle();
     if (!cancelRequested()) {
@@ -110,17 +111,23 @@ void TreeSync::run(int sourceRoot, int destRoot, bool destRootCreated) {
     }
 }
 
-void TreeSync::countPurge(const std::string& relative, std::uint64_t level, PurgeCensus& census) {
+void TreeSync::countPurge(DirectoryJob job, PurgeCensus& census) {
     if (cancelRequested()) {
         return;
     }
+    const std::string& relative = job.relative;
+    const std::uint64_t level = job.level;
     // Names and kinds are all the census needs: no stat per file.
-    UniqueFd source(openDirectoryBeneath(sourceRoot_, relative));
+    auto here = std::make_shared<FolderHandle>(liveHandles_);
+    UniqueFd& source = here->source;
+    UniqueFd& dest = here->dest;
+    source.reset(openFolder(job, false));
     std::vector<FileEntry> sources;
     if (source.get() < 0 || !scanDirectory(source.get(), sources, true)) {
         return;  // nothing below an unreadable source folder is purged
     }
-    UniqueFd dest(openDirectoryBeneath(destRoot_, relative));
+    dest.reset(openFolder(job, true));
+    job.parent.reset();
     std::vector<FileEntry> dests;
     if (dest.get() < 0 || !scanDirectory(dest.get(), dests, true)) {
         return;
@@ -152,8 +159,10 @@ void TreeSync::countPurge(const std::string& relative, std::uint64_t level, Purg
         }
         if (inSource) {
             if (s->kind == EntryKind::Directory) {
-                pool_.post([this, &census, child = joinPath(relative, entry.name), level] {
-                    countPurge(child, level + 1, census);
+                pool_.post([this, &census,
+                            child = DirectoryJob{joinPath(relative, entry.name), level + 1, false,
+                                                 false, lendable(here)}]() mutable {
+                    countPurge(std::move(child), census);
                 });
             }
             continue;
@@ -196,6 +205,35 @@ std::string TreeSync::purgeRefusal(const PurgeCensus& census) const {
            ", more than the limit (" + limit +
            "). Check that the source is complete; to allow it, add /MAXDEL:" +
            std::to_string(files) + " or /PURGEALL.\n";
+}
+
+bool TreeSync::listFolder(int fd, std::vector<FileEntry>& entries) {
+    if (!scanDirectory(fd, entries, true)) {
+        return false;
+    }
+    // A large folder's entries are looked up by every idle worker, in slices.
+    constexpr std::size_t kSlice = 512;
+    std::atomic<int> failure{0};
+    auto statSlice = [&](std::size_t slice) {
+        auto end = std::min(entries.size(), (slice + 1) * kSlice);
+        for (auto i = slice * kSlice; i < end; ++i) {
+            auto& entry = entries[i];
+            if (entry.kind != EntryKind::Directory && !statEntry(fd, entry)) {
+                if (errno == ENOENT) {
+                    entry.name.clear();  // removed since it was listed
+                } else {
+                    failure = errno;
+                }
+            }
+        }
+    };
+    pool_.parallelFor((entries.size() + kSlice - 1) / kSlice, statSlice);
+    if (failure != 0) {
+        errno = failure;
+        return false;
+    }
+    std::erase_if(entries, [](const FileEntry& entry) { return entry.name.empty(); });
+    return true;
 }
 
 bool TreeSync::subdirectoriesAllowed(std::uint64_t level) const {
@@ -303,7 +341,30 @@ void TreeSync::finishFolders() {
     }
 }
 
-int TreeSync::ensureDestination(const std::string& relative, std::uint32_t mode) {
+int TreeSync::ensureDestination(const DirectoryJob& job, std::uint32_t mode) {
+    const std::string& relative = job.relative;
+    // Usually the parent exists (its own job made it): one mkdir, whatever the depth.
+    auto lastSlash = relative.rfind('/');
+    if (lastSlash != std::string::npos) {
+        UniqueFd parent(job.parent && job.parent->dest.get() >= 0
+                            ? ::dup(job.parent->dest.get())
+                            : openDirectoryBeneath(destRoot_, relative.substr(0, lastSlash)));
+        if (parent.get() >= 0) {
+            const char* name = relative.c_str() + lastSlash + 1;
+            bool created = ::mkdirat(parent.get(), name, 0777) == 0;
+            if (!created && errno != EEXIST) {
+                return -1;
+            }
+            if (created) {
+                stats_.dirs.add(Column::Copied);
+            }
+            int fd = ::openat(parent.get(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd >= 0 && created && (options_.copies('A') || options_.copies('S'))) {
+                ::fchmod(fd, (mode & 07777) | 0700);
+            }
+            return fd;
+        }
+    }
     int current = ::dup(destRoot_);
     std::size_t start = 0;
     bool createdLast = false;
@@ -344,16 +405,36 @@ int TreeSync::ensureDestination(const std::string& relative, std::uint32_t mode)
     return current;
 }
 
-void TreeSync::processDirectory(const DirectoryJob& job) {
+int TreeSync::openFolder(const DirectoryJob& job, bool inDestination) const {
+    const int parent =
+        job.parent ? (inDestination ? job.parent->dest : job.parent->source).get() : -1;
+    if (parent >= 0) {
+        return openSubdirectory(parent, job.relative.substr(job.relative.rfind('/') + 1));
+    }
+    return openDirectoryBeneath(inDestination ? destRoot_ : sourceRoot_, job.relative);
+}
+
+std::shared_ptr<TreeSync::FolderHandle> TreeSync::lendable(
+    const std::shared_ptr<FolderHandle>& handle) const {
+    // Queued subfolder jobs keep their parents' descriptors open; past this many the
+    // rest open from the roots.
+    constexpr int kMaxLent = 128;
+    return liveHandles_.load() < kMaxLent ? handle : nullptr;
+}
+
+void TreeSync::processDirectory(DirectoryJob job) {
     if (cancelRequested()) {
         return;
     }
     try {
         const std::string srcPath = sourcePath(job.relative);
         const std::string dstPath = destPath(job.relative);
-        UniqueFd source(openDirectoryBeneath(sourceRoot_, job.relative));
+        auto here = std::make_shared<FolderHandle>(liveHandles_);
+        UniqueFd& source = here->source;
+        UniqueFd& dest = here->dest;
+        source.reset(openFolder(job, false));
         std::vector<FileEntry> sources;
-        if (source.get() < 0 || !scanDirectory(source.get(), sources)) {
+        if (source.get() < 0 || !listFolder(source.get(), sources)) {
             // Nothing below an unreadable source folder is purged.
             int error = errno;
             report_.write(errorText(error, "Scanning Source Directory", srcPath + "/"));
@@ -361,14 +442,13 @@ void TreeSync::processDirectory(const DirectoryJob& job) {
             stats_.dirs.add(Column::Failed);
             return;
         }
-        UniqueFd dest;
         std::vector<FileEntry> dests;
         bool destMissing = job.destMissing || destRoot_ < 0;
         if (!destMissing) {
-            dest.reset(openDirectoryBeneath(destRoot_, job.relative));
+            dest.reset(openFolder(job, true));
             if (dest.get() < 0 && errno == ENOENT) {
                 destMissing = true;
-            } else if (dest.get() < 0 || !scanDirectory(dest.get(), dests)) {
+            } else if (dest.get() < 0 || !listFolder(dest.get(), dests)) {
                 int error = errno;
                 report_.write(errorText(error, "Scanning Destination Directory", dstPath + "/"));
                 stats_.dirs.add(Column::Total);
@@ -384,6 +464,7 @@ void TreeSync::processDirectory(const DirectoryJob& job) {
         std::vector<const FileEntry*> extras;
         std::vector<const FileEntry*> leftovers;  // temporaries of earlier runs
         bool addsFolders = false;
+        std::vector<DirectoryJob> subfolders;  // posted once this folder exists
         std::uint64_t copyBytes = 0;
         std::uint64_t fileCount = 0;
         auto skip = [&](const FileEntry& entry, std::string_view why) {
@@ -424,10 +505,8 @@ void TreeSync::processDirectory(const DirectoryJob& job) {
                     std::lock_guard lock(movedMutex_);
                     movedDirectories_.push_back(joinPath(job.relative, src->name));
                 }
-                pool_.post([this, child = DirectoryJob{joinPath(job.relative, src->name),
-                                                       job.level + 1, dst == nullptr, false}] {
-                    processDirectory(child);
-                });
+                subfolders.push_back(DirectoryJob{
+                    joinPath(job.relative, src->name), job.level + 1, dst == nullptr, false, {}});
                 continue;
             }
             if (!selection_.fileNameSelected(srcPath, src->name)) {
@@ -488,7 +567,7 @@ void TreeSync::processDirectory(const DirectoryJob& job) {
         } else {
             struct stat st {};
             ::fstat(source.get(), &st);
-            dest.reset(ensureDestination(job.relative, st.st_mode));
+            dest.reset(ensureDestination(job, st.st_mode));
             if (dest.get() < 0) {
                 int error = errno;
                 log.addNow(errorText(error, "Creating Destination Directory", dstPath + "/"));
@@ -497,6 +576,14 @@ void TreeSync::processDirectory(const DirectoryJob& job) {
             }
         }
 
+        job.parent.reset();
+        auto lent = lendable(here);
+        for (auto& subfolder : subfolders) {
+            subfolder.parent = lent;
+            pool_.post([this, child = std::move(subfolder)]() mutable {
+                processDirectory(std::move(child));
+            });
+        }
         if (dest.get() >= 0 && !options_.listOnly) {
             // Writing into the folder changes its time, so it is set again at the end.
             struct stat sourceStat {};
@@ -532,7 +619,7 @@ void TreeSync::processDirectory(const DirectoryJob& job) {
         auto copyOne = [&](std::size_t index) {
             copyFile(source.get(), dest.get(), srcPath, copies[index], log);
         };
-        if (copyBytes >= kSharedCopyBytes) {
+        if (copyBytes >= kSharedCopyBytes || copies.size() >= kSharedCopyFiles) {
             pool_.parallelFor(copies.size(), copyOne);
         } else {
             for (std::size_t i = 0; i < copies.size(); ++i) {
