@@ -113,9 +113,19 @@ int openDirectoryBeneath(int root, const std::string& relative) {
 bool scanDirectory(int dirFd, std::vector<FileEntry>& entries, bool namesOnly) {
     // Raw getdents64 on a freshly opened descriptor (read from its start): no DIR stream,
     // no duplicate descriptor.
-    alignas(8) char buffer[32768];
+    // Some file systems pay for each call in a large folder by the position it starts at,
+    // so a folder that fills the small buffer is read on with a large one.
+    alignas(8) char small[32768];
+    static thread_local std::vector<std::uint64_t> large;
+    char* buffer = small;
+    std::size_t capacity = sizeof small;
     for (;;) {
-        long length = ::syscall(SYS_getdents64, dirFd, buffer, sizeof buffer);
+        if (buffer == small && !entries.empty()) {
+            large.resize((1 << 20) / sizeof(std::uint64_t));
+            buffer = reinterpret_cast<char*>(large.data());
+            capacity = large.size() * sizeof(std::uint64_t);
+        }
+        long length = ::syscall(SYS_getdents64, dirFd, buffer, capacity);
         if (length < 0) {
             if (errno == EINTR) {
                 continue;
