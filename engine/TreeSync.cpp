@@ -122,14 +122,21 @@ void TreeSync::countPurge(DirectoryJob job, PurgeCensus& census) {
     UniqueFd& source = here->source;
     UniqueFd& dest = here->dest;
     source.reset(openFolder(job, false));
-    std::vector<FileEntry> sources;
-    if (source.get() < 0 || !scanDirectory(source.get(), sources, true)) {
-        return;  // nothing below an unreadable source folder is purged
-    }
     dest.reset(openFolder(job, true));
     job.parent.reset();
+    if (source.get() < 0 || dest.get() < 0) {
+        return;  // nothing below an unreadable source folder is purged
+    }
+    std::vector<FileEntry> sources;
     std::vector<FileEntry> dests;
-    if (dest.get() < 0 || !scanDirectory(dest.get(), dests, true)) {
+    std::atomic<bool> listed{true};
+    pool_.parallelFor(2, [&](std::size_t side) {
+        if (!scanDirectory(side == 0 ? source.get() : dest.get(), side == 0 ? sources : dests,
+                           true)) {
+            listed = false;
+        }
+    });
+    if (!listed) {
         return;
     }
     if (relative.empty()) {
@@ -433,28 +440,40 @@ void TreeSync::processDirectory(DirectoryJob job) {
         UniqueFd& source = here->source;
         UniqueFd& dest = here->dest;
         source.reset(openFolder(job, false));
+        int sourceError = source.get() < 0 ? errno : 0;
+        bool destMissing = job.destMissing || destRoot_ < 0;
+        int destError = 0;
+        if (!destMissing && sourceError == 0) {
+            dest.reset(openFolder(job, true));
+            if (dest.get() < 0 && errno == ENOENT) {
+                destMissing = true;
+            } else if (dest.get() < 0) {
+                destError = errno;
+            }
+        }
+        // Both sides are listed at once when a worker is free.
         std::vector<FileEntry> sources;
-        if (source.get() < 0 || !listFolder(source.get(), sources)) {
+        std::vector<FileEntry> dests;
+        if (sourceError == 0 && destError == 0) {
+            pool_.parallelFor(dest.get() >= 0 ? 2 : 1, [&](std::size_t side) {
+                if (!listFolder(side == 0 ? source.get() : dest.get(),
+                                side == 0 ? sources : dests)) {
+                    (side == 0 ? sourceError : destError) = errno != 0 ? errno : EIO;
+                }
+            });
+        }
+        if (sourceError != 0) {
             // Nothing below an unreadable source folder is purged.
-            int error = errno;
-            report_.write(errorText(error, "Scanning Source Directory", srcPath + "/"));
+            report_.write(errorText(sourceError, "Scanning Source Directory", srcPath + "/"));
             stats_.dirs.add(Column::Total);
             stats_.dirs.add(Column::Failed);
             return;
         }
-        std::vector<FileEntry> dests;
-        bool destMissing = job.destMissing || destRoot_ < 0;
-        if (!destMissing) {
-            dest.reset(openFolder(job, true));
-            if (dest.get() < 0 && errno == ENOENT) {
-                destMissing = true;
-            } else if (dest.get() < 0 || !listFolder(dest.get(), dests)) {
-                int error = errno;
-                report_.write(errorText(error, "Scanning Destination Directory", dstPath + "/"));
-                stats_.dirs.add(Column::Total);
-                stats_.dirs.add(Column::Failed);
-                return;
-            }
+        if (destError != 0) {
+            report_.write(errorText(destError, "Scanning Destination Directory", dstPath + "/"));
+            stats_.dirs.add(Column::Total);
+            stats_.dirs.add(Column::Failed);
+            return;
         }
         stats_.dirs.add(Column::Total);
         const bool subdirs = subdirectoriesAllowed(job.level);
