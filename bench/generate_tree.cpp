@@ -199,7 +199,8 @@ void deep(const std::string& root, int levels) {
 
 int main(int argc, char** argv) {
     if (argc != 3 && !(argc == 4 && std::string(argv[1]) == "deep")) {
-        std::fprintf(stderr, "usage: generate_tree small|large|mutate|onefolder|deep <root> [levels]\n");
+        std::fprintf(stderr,
+                     "usage: generate_tree small|large|mutate|onefolder|deep <root> [levels]\n");
         return 2;
     }
     std::string mode = argv[1];
