@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <optional>
 
 #include "Cancellation.h"
 #include "CopyError.h"
@@ -293,12 +294,35 @@ std::string TreeSync::estimatedArrival(std::uint64_t bytes) const {
 }
 
 void TreeSync::finishFolderLater(const std::string& relative, const struct stat& source) {
-    if (!(options_.copies('A') || options_.copies('S') || options_.copies('T'))) {
+    if (!copiesFolderAttributes()) {
         return;
     }
     std::lock_guard lock(foldersMutex_);
     folderFinishes_.push_back({relative, static_cast<std::uint32_t>(source.st_mode & 07777),
                                source.st_atim, source.st_mtim});
+}
+
+int TreeSync::setFolderAttributes(int fd, const char* name, const FolderFinish& folder) const {
+    struct stat now {};
+    if ((name != nullptr ? ::fstatat(fd, name, &now, AT_SYMLINK_NOFOLLOW) : ::fstat(fd, &now)) !=
+        0) {
+        return errno;
+    }
+    // Only what differs is set: a folder of another owner that already matches is fine.
+    struct timespec times[2] = {folder.atime, folder.mtime};
+    bool setMode =
+        (options_.copies('A') || options_.copies('S')) && (now.st_mode & 07777) != folder.mode;
+    bool setTimes = options_.copies('T') && (now.st_mtim.tv_sec != folder.mtime.tv_sec ||
+                                             now.st_mtim.tv_nsec != folder.mtime.tv_nsec);
+    if (setMode &&
+        (name != nullptr ? ::fchmodat(fd, name, folder.mode, 0) : ::fchmod(fd, folder.mode)) != 0) {
+        return errno;
+    }
+    if (setTimes && (name != nullptr ? ::utimensat(fd, name, times, AT_SYMLINK_NOFOLLOW)
+                                     : ::futimens(fd, times)) != 0) {
+        return errno;
+    }
+    return 0;
 }
 
 void TreeSync::finishFolders() {
@@ -308,7 +332,6 @@ void TreeSync::finishFolders() {
               [](const FolderFinish& a, const FolderFinish& b) {
                   return a.relative.size() > b.relative.size();
               });
-    const bool modes = options_.copies('A') || options_.copies('S');
     for (const auto& folder : folderFinishes_) {
         auto slash = folder.relative.rfind('/');
         std::string name =
@@ -319,27 +342,10 @@ void TreeSync::finishFolders() {
                 : openDirectoryBeneath(destRoot_, slash == std::string::npos
                                                       ? std::string()
                                                       : folder.relative.substr(0, slash)));
-        int error = 0;
-        struct stat now {};
-        const char* at = folder.relative.empty() ? "" : name.c_str();
-        const int flags = folder.relative.empty() ? AT_EMPTY_PATH : 0;
-        if (parent.get() < 0 || ::fstatat(parent.get(), at, &now, flags | AT_SYMLINK_NOFOLLOW)) {
-            error = errno;
-        } else {
-            // Only what differs is set: a folder of another owner that already matches is fine.
-            struct timespec times[2] = {folder.atime, folder.mtime};
-            bool setMode = modes && (now.st_mode & 07777) != folder.mode;
-            bool setTimes = options_.copies('T') && (now.st_mtim.tv_sec != folder.mtime.tv_sec ||
-                                                     now.st_mtim.tv_nsec != folder.mtime.tv_nsec);
-            const bool root = folder.relative.empty();
-            if ((setMode && (root ? ::fchmod(parent.get(), folder.mode)
-                                  : ::fchmodat(parent.get(), at, folder.mode, 0)) != 0) ||
-                (setTimes &&
-                 (root ? ::futimens(parent.get(), times)
-                       : ::utimensat(parent.get(), at, times, AT_SYMLINK_NOFOLLOW)) != 0)) {
-                error = errno;
-            }
-        }
+        int error = parent.get() < 0 ? errno
+                    : folder.relative.empty()
+                        ? setFolderAttributes(parent.get(), nullptr, folder)
+                        : setFolderAttributes(parent.get(), name.c_str(), folder);
         if (error != 0) {
             report_.write(
                 errorText(error, "Setting Directory Attributes", destPath(folder.relative) + "/"));
@@ -603,7 +609,8 @@ void TreeSync::processDirectory(DirectoryJob job) {
                 processDirectory(std::move(child));
             });
         }
-        if (dest.get() >= 0 && !options_.listOnly) {
+        std::optional<FolderFinish> finishHere;
+        if (dest.get() >= 0 && !options_.listOnly && copiesFolderAttributes()) {
             // Writing into the folder changes its time, so it is set again at the end.
             struct stat sourceStat {};
             struct stat destStat {};
@@ -612,7 +619,15 @@ void TreeSync::processDirectory(DirectoryJob job) {
                  !leftovers.empty() || (sourceStat.st_mode ^ destStat.st_mode) & 07777 ||
                  sourceStat.st_mtim.tv_sec != destStat.st_mtim.tv_sec ||
                  sourceStat.st_mtim.tv_nsec != destStat.st_mtim.tv_nsec)) {
-                finishFolderLater(job.relative, sourceStat);
+                // A folder without subfolders is complete once this job is: it is set
+                // right here, the others once the run is done with them.
+                if (subfolders.empty()) {
+                    finishHere = FolderFinish{
+                        job.relative, static_cast<std::uint32_t>(sourceStat.st_mode & 07777),
+                        sourceStat.st_atim, sourceStat.st_mtim};
+                } else {
+                    finishFolderLater(job.relative, sourceStat);
+                }
                 // A folder mirrored read-only earlier is opened up until then.
                 if ((destStat.st_mode & 0700) != 0700) {
                     (void)::fchmod(dest.get(), (destStat.st_mode & 07777) | 0700);
@@ -651,6 +666,12 @@ void TreeSync::processDirectory(DirectoryJob job) {
                 if (removeLeftover(dest.get(), *leftover) && !options_.noFileList) {
                     log.add("\t    removed a temporary file left by an interrupted run: " +
                             printableName(joinPath(dstPath, leftover->name)) + "\n");
+                }
+            }
+            if (finishHere) {
+                if (int error = setFolderAttributes(dest.get(), nullptr, *finishHere)) {
+                    log.add(errorText(error, "Setting Directory Attributes", dstPath + "/"));
+                    stats_.dirs.add(Column::Failed);
                 }
             }
         }

@@ -104,7 +104,13 @@ class TreeSync {
     bool removeLeftover(int destDir, const FileEntry& entry);
     bool keptInExtraFolder(const std::string& sourceFolder, const std::string& destFolder,
                            const FileEntry& entry, std::uint64_t device) const;
+    bool copiesFolderAttributes() const {
+        return options_.copies('A') || options_.copies('S') || options_.copies('T');
+    }
     void finishFolderLater(const std::string& relative, const struct stat& source);
+    // Sets a folder's permission bits and times where they differ: `name` in `fd`, or `fd`
+    // itself when `name` is null. Returns 0 or errno.
+    int setFolderAttributes(int fd, const char* name, const FolderFinish& folder) const;
     // Applies every FolderFinish, deepest first.
     void finishFolders();
     int ensureDestination(const DirectoryJob& job, std::uint32_t mode);
