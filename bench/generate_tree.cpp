@@ -3,6 +3,9 @@
 //                                 2% empty
 //   generate_tree large  <root>   4 files of 512 MiB
 //   generate_tree mutate <root>   changes 1% of a small tree: overwrite, append, delete, add
+//   generate_tree onefolder <root> 200,000 files in one folder, sizes as in small
+//   generate_tree deep   <root> [levels]   nested folders "d" (default 1,000, about as deep
+//                                 as rsync goes), each with one small file
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -163,11 +166,41 @@ void mutate(const std::string& root) {
     }
 }
 
+void oneFolder(const std::string& root) {
+    auto pool = makePool(4);
+    Random random{43};
+    ::mkdir(root.c_str(), 0755);
+    for (int file = 0; file < 200000; ++file) {
+        char name[16];
+        std::snprintf(name, sizeof name, "/f%06d", file);
+        writeFile(root + name, pool, random.next() % kPoolSize, smallSize(random), O_TRUNC,
+                  kBaseTime + file);
+    }
+    setTime(root, kBaseTime);
+}
+
+void deep(const std::string& root, int levels) {
+    // Built through the working directory: the full paths pass PATH_MAX.
+    auto pool = makePool(5);
+    Random random{44};
+    ::mkdir(root.c_str(), 0755);
+    if (::chdir(root.c_str()) != 0) {
+        die(root);
+    }
+    for (int level = 0; level < levels; ++level) {
+        writeFile("f", pool, random.next() % kPoolSize, 100, O_TRUNC, kBaseTime + level);
+        if (::mkdir("d", 0755) != 0 || ::chdir("d") != 0) {
+            die("d");
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: generate_tree small|large|mutate <root>\n");
+    if (argc != 3 && !(argc == 4 && std::string(argv[1]) == "deep")) {
+        std::fprintf(stderr,
+                     "usage: generate_tree small|large|mutate|onefolder|deep <root> [levels]\n");
         return 2;
     }
     std::string mode = argv[1];
@@ -177,6 +210,10 @@ int main(int argc, char** argv) {
         large(argv[2]);
     } else if (mode == "mutate") {
         mutate(argv[2]);
+    } else if (mode == "onefolder") {
+        oneFolder(argv[2]);
+    } else if (mode == "deep") {
+        deep(argv[2], argc == 4 ? std::atoi(argv[3]) : 1000);
     } else {
         std::fprintf(stderr, "unknown mode %s\n", argv[1]);
         return 2;

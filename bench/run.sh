@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Times Trawlex against rsync and cp on deterministic trees, on a tmpfs and on the disk.
 #   bench/run.sh [--runs N] [--tmpfs DIR] [--disk DIR] [--only tmpfs|disk]
+#                [--workloads standard|scale|all]
 # Workloads: W1 initial copy of 100,000 small files in 1,000 folders; W2 the no-change /MIR
 # re-run; W3 a /MIR re-run after 1% of the files changed (checked with diff -r); W4 initial
-# copy of 4 files of 512 MiB. Prints each workload's median ratios Trawlex/rsync, Trawlex/cp.
+# copy of 4 files of 512 MiB; W5 initial copy of one folder of 200,000 files; W6 its no-change
+# /MIR re-run; W7 initial copy of a tree 1,000 folders deep; W8 its no-change /MIR re-run;
+# W9 Trawlex alone on a tree 3,000 folders deep.
+# Prints each workload's median ratios Trawlex/rsync, Trawlex/cp.
 # Needs: a built tree (bash scripts/setup.sh), hyperfine, rsync, a C++ compiler,
 # about 5 GiB free on each file system.
 set -euo pipefail
@@ -14,12 +18,14 @@ runs=5
 tmpfs_root="/dev/shm/trawlex-bench"
 disk_root="/var/tmp/trawlex-bench"
 only=""
+workloads="all"
 while (($# > 0)); do
     case "$1" in
         --runs) runs="$2"; shift 2 ;;
         --tmpfs) tmpfs_root="$2"; shift 2 ;;
         --disk) disk_root="$2"; shift 2 ;;
         --only) only="$2"; shift 2 ;;
+        --workloads) workloads="$2"; shift 2 ;;
         *) echo "unknown option: $1" >&2; exit 2 ;;
     esac
 done
@@ -60,6 +66,48 @@ bench_filesystem() {
     echo "== $name: $root"
     rm -rf "$root"
     mkdir -p "$root"
+    [[ "$workloads" == "scale" ]] || bench_standard "$name" "$root"
+    [[ "$workloads" == "standard" ]] || bench_scale "$name" "$root"
+    rm -rf "$root"
+}
+
+# Scale corners: one huge folder, one very deep tree.
+bench_scale() {
+    local name="$1" root="$2"
+    local one="$root/one" deep="$root/deep" dst="$root/dst"
+    "$generator" onefolder "$one"
+    bench_workload "$name W5" "$root/w5.csv" "rm -rf $dst" \
+        "$trawlex $one $dst /E ${switches[*]}" "rsync -a $one/ $dst/" "cp -a $one $dst"
+    rm -rf "$dst" && cp -a "$one" "$dst"
+    bench_workload "$name W6" "$root/w6.csv" "true" \
+        "$trawlex $one $dst /MIR ${switches[*]}" "rsync -a --delete $one/ $dst/" \
+        "cp -au $one/. $dst/"
+    rm -rf "$dst" "$one"
+    "$generator" deep "$deep"
+    bench_workload "$name W7" "$root/w7.csv" "rm -rf $dst" \
+        "$trawlex $deep $dst /E ${switches[*]}" "rsync -a $deep/ $dst/" "cp -a $deep $dst"
+    rm -rf "$dst" && cp -a "$deep" "$dst"
+    bench_workload "$name W8" "$root/w8.csv" "true" \
+        "$trawlex $deep $dst /MIR ${switches[*]}" "rsync -a --delete $deep/ $dst/" \
+        "cp -au $deep/. $dst/"
+    rm -rf "$dst" "$deep"
+    # 3,000 levels: beyond what rsync copies, so Trawlex alone.
+    "$generator" deep "$deep" 3000
+    bench_single "$name W9 (3,000 levels, Trawlex alone)" "$root/w9.csv" "rm -rf $dst" \
+        "$trawlex $deep $dst /E ${switches[*]}"
+    rm -rf "$dst" "$deep"
+}
+
+# bench_single <label> <csv> <prepare> <trawlex cmd>
+bench_single() {
+    hyperfine -N -i --warmup 1 --runs "$runs" --export-csv "$2" --prepare "sh -c '$3'" \
+        -n Trawlex "$4"
+    results+=("$(awk -v l="$1" -v t="$(median_of "$2" 1)" 'BEGIN {
+        printf "%-14s Trawlex %7.3f s", l, t }')")
+}
+
+bench_standard() {
+    local name="$1" root="$2"
     local small="$root/small" changed="$root/changed" large="$root/large" dst="$root/dst"
     "$generator" small "$small"
     cp -a "$small" "$changed"
@@ -87,7 +135,7 @@ bench_filesystem() {
 
     bench_workload "$name W4" "$root/w4.csv" "rm -rf $dst" \
         "$trawlex $large $dst /E ${switches[*]}" "rsync -a $large/ $dst/" "cp -a $large $dst"
-    rm -rf "$root"
+    rm -rf "$small" "$changed" "$large" "$dst"
 }
 
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 namespace zantrel::engine {
@@ -40,34 +41,71 @@ EntryKind kindOf(mode_t mode) {
 
 }  // namespace
 
+namespace {
+
+long openBeneath(int root, const char* relative) {
+    open_how how{};
+    how.flags = kDirFlags;
+    how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+    return ::syscall(SYS_openat2, root, relative, &how, sizeof how);
+}
+
+}  // namespace
+
+int openSubdirectory(int parent, const std::string& name) {
+    return openDirectoryAt(parent, name.c_str());
+}
+
 int openDirectoryBeneath(int root, const std::string& relative) {
     if (relative.empty()) {
         return openDirectoryAt(root, ".");
     }
-    open_how how{};
-    how.flags = kDirFlags;
-    how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
-    long fd = ::syscall(SYS_openat2, root, relative.c_str(), &how, sizeof how);
-    if (fd >= 0 || (errno != ENOSYS && errno != ENAMETOOLONG)) {
-        return static_cast<int>(fd);
+    long fd = openBeneath(root, relative.c_str());
+    if (fd >= 0 || errno != ENAMETOOLONG) {
+        if (fd >= 0 || errno != ENOSYS) {
+            return static_cast<int>(fd);
+        }
+        // Older kernels: walk one component at a time, refusing links at every step.
+        int current = ::dup(root);
+        std::size_t start = 0;
+        while (current >= 0 && start <= relative.size()) {
+            std::size_t slash = relative.find('/', start);
+            std::string part =
+                relative.substr(start, slash == std::string::npos ? slash : slash - start);
+            int next = openDirectoryAt(current, part.c_str());
+            int saved = errno;
+            ::close(current);
+            errno = saved;
+            current = next;
+            if (slash == std::string::npos) {
+                break;
+            }
+            start = slash + 1;
+        }
+        return current;
     }
-    // Older kernels, or paths deeper than PATH_MAX: walk one component at a time,
-    // refusing links at every step.
+    // Deeper than PATH_MAX: resolve it in pieces just under that length, so the cost stays
+    // a few calls whatever the depth.
+    constexpr std::size_t kPiece = PATH_MAX - 256;
     int current = ::dup(root);
     std::size_t start = 0;
-    while (current >= 0 && start <= relative.size()) {
-        std::size_t slash = relative.find('/', start);
-        std::string part =
-            relative.substr(start, slash == std::string::npos ? slash : slash - start);
-        int next = openDirectoryAt(current, part.c_str());
+    while (current >= 0 && start < relative.size()) {
+        std::size_t end = relative.size();
+        if (end - start > kPiece) {
+            end = relative.rfind('/', start + kPiece);
+            if (end == std::string::npos || end <= start) {
+                ::close(current);
+                errno = ENAMETOOLONG;  // one name longer than a piece
+                return -1;
+            }
+        }
+        std::string piece = relative.substr(start, end - start);
+        long next = openBeneath(current, piece.c_str());
         int saved = errno;
         ::close(current);
         errno = saved;
-        current = next;
-        if (slash == std::string::npos) {
-            break;
-        }
-        start = slash + 1;
+        current = static_cast<int>(next);
+        start = end + 1;
     }
     return current;
 }
@@ -75,9 +113,19 @@ int openDirectoryBeneath(int root, const std::string& relative) {
 bool scanDirectory(int dirFd, std::vector<FileEntry>& entries, bool namesOnly) {
     // Raw getdents64 on a freshly opened descriptor (read from its start): no DIR stream,
     // no duplicate descriptor.
-    alignas(8) char buffer[32768];
+    // Some file systems pay for each call in a large folder by the position it starts at,
+    // so a folder that fills the small buffer is read on with a large one.
+    alignas(8) char small[32768];
+    static thread_local std::vector<std::uint64_t> large;
+    char* buffer = small;
+    std::size_t capacity = sizeof small;
     for (;;) {
-        long length = ::syscall(SYS_getdents64, dirFd, buffer, sizeof buffer);
+        if (buffer == small && !entries.empty()) {
+            large.resize((1 << 20) / sizeof(std::uint64_t));
+            buffer = reinterpret_cast<char*>(large.data());
+            capacity = large.size() * sizeof(std::uint64_t);
+        }
+        long length = ::syscall(SYS_getdents64, dirFd, buffer, capacity);
         if (length < 0) {
             if (errno == EINTR) {
                 continue;
@@ -112,27 +160,33 @@ bool scanDirectory(int dirFd, std::vector<FileEntry>& entries, bool namesOnly) {
                 entries.push_back(std::move(entry));
                 continue;
             }
-            struct stat st {};
-            if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (!statEntry(dirFd, entry)) {
                 if (errno == ENOENT) {
                     continue;  // removed since it was listed
                 }
                 return false;
             }
-            entry.kind = kindOf(st.st_mode);
-            entry.size =
-                entry.kind == EntryKind::Directory ? 0 : static_cast<std::uint64_t>(st.st_size);
-            entry.mtimeNs = st.st_mtim.tv_sec * 1'000'000'000LL + st.st_mtim.tv_nsec;
-            entry.atimeNs = st.st_atim.tv_sec * 1'000'000'000LL + st.st_atim.tv_nsec;
-            entry.mode = st.st_mode & 07777;
-            entry.uid = st.st_uid;
-            entry.gid = st.st_gid;
-            entry.inode = st.st_ino;
             entries.push_back(std::move(entry));
         }
     }
     std::sort(entries.begin(), entries.end(),
               [](const FileEntry& a, const FileEntry& b) { return a.name < b.name; });
+    return true;
+}
+
+bool statEntry(int dirFd, FileEntry& entry) {
+    struct stat st {};
+    if (::fstatat(dirFd, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        return false;
+    }
+    entry.kind = kindOf(st.st_mode);
+    entry.size = entry.kind == EntryKind::Directory ? 0 : static_cast<std::uint64_t>(st.st_size);
+    entry.mtimeNs = st.st_mtim.tv_sec * 1'000'000'000LL + st.st_mtim.tv_nsec;
+    entry.atimeNs = st.st_atim.tv_sec * 1'000'000'000LL + st.st_atim.tv_nsec;
+    entry.mode = st.st_mode & 07777;
+    entry.uid = st.st_uid;
+    entry.gid = st.st_gid;
+    entry.inode = st.st_ino;
     return true;
 }
 

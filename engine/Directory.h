@@ -13,11 +13,17 @@ namespace zantrel::engine {
 // directory `root` without following any symbolic link on the way. Returns -1 with errno set.
 int openDirectoryBeneath(int root, const std::string& relative);
 
+// Opens the subdirectory `name` of `parent`, never following a link; -1 with errno.
+int openSubdirectory(int parent, const std::string& name);
+
 // Lists a freshly opened directory with lstat semantics, sorted by name; folder entries
 // carry only their kind and name. Entries that vanish while being listed are left out.
 // With `namesOnly` every entry carries just its name, kind and inode (no stat where the
 // listing tells the kind). Returns false with errno set when the listing fails.
 bool scanDirectory(int dirFd, std::vector<FileEntry>& entries, bool namesOnly = false);
+
+// Fills `entry` (named) from lstat of its name in `dirFd`; false with errno on failure.
+bool statEntry(int dirFd, FileEntry& entry);
 
 // True when the symbolic link `name` in `dirFd` points at a directory (for /XJ).
 bool linkPointsToDirectory(int dirFd, const std::string& name);

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <optional>
 
 #include "Cancellation.h"
 #include "CopyError.h"
@@ -25,6 +26,7 @@ namespace zantrel::engine {
 namespace {
 
 constexpr std::uint64_t kSharedCopyBytes = 8ull << 20;  // below this one worker copies a folder
+constexpr std::size_t kSharedCopyFiles = 256;           // nor below this many files
 constexpr std::uint64_t kGuardMinimum = 1000;  // fewer deleted files never trip the share rule
 
 std::string lowerCase(std::string_view text) {
@@ -79,7 +81,7 @@ void TreeSync::run(int sourceRoot, int destRoot, bool destRootCreated) {
     if (options_.purges() && !options_.excludeExtra && !options_.purgeAll && destRoot >= 0 &&
         !destRootCreated) {
         PurgeCensus census;
-        pool_.post([this, &census] { countPurge("", 1, census); });
+        pool_.post([this, &census] { countPurge(DirectoryJob{"", 1, false, false, {}}, census); });
         pool_.waitIdle();
         auto refusal = purgeRefusal(census);
         if (!refusal.empty()) {
@@ -93,8 +95,8 @@ void TreeSync::run(int sourceRoot, int destRoot, bool destRootCreated) {
         }
     }
     progressFolderQueued();
-    pool_.post([this, root = DirectoryJob{"", 1, destRoot < 0, destRootCreated}] {
-        processDirectory(root);
+    pool_.post([this, root = DirectoryJob{"", 1, destRoot < 0, destRootCreated, {}}]() mutable {
+        processDirectory(std::move(root));
     });
     pool_.waitIdle();
     if (!cancelRequested()) {
@@ -112,19 +114,32 @@ void TreeSync::run(int sourceRoot, int destRoot, bool destRootCreated) {
     }
 }
 
-void TreeSync::countPurge(const std::string& relative, std::uint64_t level, PurgeCensus& census) {
+void TreeSync::countPurge(DirectoryJob job, PurgeCensus& census) {
     if (cancelRequested()) {
         return;
     }
+    const std::string& relative = job.relative;
+    const std::uint64_t level = job.level;
     // Names and kinds are all the census needs: no stat per file.
-    UniqueFd source(openDirectoryBeneath(sourceRoot_, relative));
-    std::vector<FileEntry> sources;
-    if (source.get() < 0 || !scanDirectory(source.get(), sources, true)) {
+    auto here = std::make_shared<FolderHandle>(liveHandles_);
+    UniqueFd& source = here->source;
+    UniqueFd& dest = here->dest;
+    source.reset(openFolder(job, false));
+    dest.reset(openFolder(job, true));
+    job.parent.reset();
+    if (source.get() < 0 || dest.get() < 0) {
         return;  // nothing below an unreadable source folder is purged
     }
-    UniqueFd dest(openDirectoryBeneath(destRoot_, relative));
+    std::vector<FileEntry> sources;
     std::vector<FileEntry> dests;
-    if (dest.get() < 0 || !scanDirectory(dest.get(), dests, true)) {
+    std::atomic<bool> listed{true};
+    pool_.parallelFor(2, [&](std::size_t side) {
+        if (!scanDirectory(side == 0 ? source.get() : dest.get(), side == 0 ? sources : dests,
+                           true)) {
+            listed = false;
+        }
+    });
+    if (!listed) {
         return;
     }
     if (relative.empty()) {
@@ -154,8 +169,10 @@ void TreeSync::countPurge(const std::string& relative, std::uint64_t level, Purg
         }
         if (inSource) {
             if (s->kind == EntryKind::Directory) {
-                pool_.post([this, &census, child = joinPath(relative, entry.name), level] {
-                    countPurge(child, level + 1, census);
+                pool_.post([this, &census,
+                            child = DirectoryJob{joinPath(relative, entry.name), level + 1, false,
+                                                 false, lendable(here)}]() mutable {
+                    countPurge(std::move(child), census);
                 });
             }
             continue;
@@ -198,6 +215,35 @@ std::string TreeSync::purgeRefusal(const PurgeCensus& census) const {
            ", more than the limit (" + limit +
            "). Check that the source is complete; to allow it, add /MAXDEL:" +
            std::to_string(files) + " or /PURGEALL.\n";
+}
+
+bool TreeSync::listFolder(int fd, std::vector<FileEntry>& entries) {
+    if (!scanDirectory(fd, entries, true)) {
+        return false;
+    }
+    // A large folder's entries are looked up by every idle worker, in slices.
+    constexpr std::size_t kSlice = 512;
+    std::atomic<int> failure{0};
+    auto statSlice = [&](std::size_t slice) {
+        auto end = std::min(entries.size(), (slice + 1) * kSlice);
+        for (auto i = slice * kSlice; i < end; ++i) {
+            auto& entry = entries[i];
+            if (entry.kind != EntryKind::Directory && !statEntry(fd, entry)) {
+                if (errno == ENOENT) {
+                    entry.name.clear();  // removed since it was listed
+                } else {
+                    failure = errno;
+                }
+            }
+        }
+    };
+    pool_.parallelFor((entries.size() + kSlice - 1) / kSlice, statSlice);
+    if (failure != 0) {
+        errno = failure;
+        return false;
+    }
+    std::erase_if(entries, [](const FileEntry& entry) { return entry.name.empty(); });
+    return true;
 }
 
 bool TreeSync::subdirectoriesAllowed(std::uint64_t level) const {
@@ -250,12 +296,35 @@ std::string TreeSync::estimatedArrival(std::uint64_t bytes) const {
 }
 
 void TreeSync::finishFolderLater(const std::string& relative, const struct stat& source) {
-    if (!(options_.copies('A') || options_.copies('S') || options_.copies('T'))) {
+    if (!copiesFolderAttributes()) {
         return;
     }
     std::lock_guard lock(foldersMutex_);
     folderFinishes_.push_back({relative, static_cast<std::uint32_t>(source.st_mode & 07777),
                                source.st_atim, source.st_mtim});
+}
+
+int TreeSync::setFolderAttributes(int fd, const char* name, const FolderFinish& folder) const {
+    struct stat now {};
+    if ((name != nullptr ? ::fstatat(fd, name, &now, AT_SYMLINK_NOFOLLOW) : ::fstat(fd, &now)) !=
+        0) {
+        return errno;
+    }
+    // Only what differs is set: a folder of another owner that already matches is fine.
+    struct timespec times[2] = {folder.atime, folder.mtime};
+    bool setMode =
+        (options_.copies('A') || options_.copies('S')) && (now.st_mode & 07777) != folder.mode;
+    bool setTimes = options_.copies('T') && (now.st_mtim.tv_sec != folder.mtime.tv_sec ||
+                                             now.st_mtim.tv_nsec != folder.mtime.tv_nsec);
+    if (setMode &&
+        (name != nullptr ? ::fchmodat(fd, name, folder.mode, 0) : ::fchmod(fd, folder.mode)) != 0) {
+        return errno;
+    }
+    if (setTimes && (name != nullptr ? ::utimensat(fd, name, times, AT_SYMLINK_NOFOLLOW)
+                                     : ::futimens(fd, times)) != 0) {
+        return errno;
+    }
+    return 0;
 }
 
 void TreeSync::finishFolders() {
@@ -265,7 +334,6 @@ void TreeSync::finishFolders() {
               [](const FolderFinish& a, const FolderFinish& b) {
                   return a.relative.size() > b.relative.size();
               });
-    const bool modes = options_.copies('A') || options_.copies('S');
     for (const auto& folder : folderFinishes_) {
         auto slash = folder.relative.rfind('/');
         std::string name =
@@ -276,27 +344,10 @@ void TreeSync::finishFolders() {
                 : openDirectoryBeneath(destRoot_, slash == std::string::npos
                                                       ? std::string()
                                                       : folder.relative.substr(0, slash)));
-        int error = 0;
-        struct stat now {};
-        const char* at = folder.relative.empty() ? "" : name.c_str();
-        const int flags = folder.relative.empty() ? AT_EMPTY_PATH : 0;
-        if (parent.get() < 0 || ::fstatat(parent.get(), at, &now, flags | AT_SYMLINK_NOFOLLOW)) {
-            error = errno;
-        } else {
-            // Only what differs is set: a folder of another owner that already matches is fine.
-            struct timespec times[2] = {folder.atime, folder.mtime};
-            bool setMode = modes && (now.st_mode & 07777) != folder.mode;
-            bool setTimes = options_.copies('T') && (now.st_mtim.tv_sec != folder.mtime.tv_sec ||
-                                                     now.st_mtim.tv_nsec != folder.mtime.tv_nsec);
-            const bool root = folder.relative.empty();
-            if ((setMode && (root ? ::fchmod(parent.get(), folder.mode)
-                                  : ::fchmodat(parent.get(), at, folder.mode, 0)) != 0) ||
-                (setTimes &&
-                 (root ? ::futimens(parent.get(), times)
-                       : ::utimensat(parent.get(), at, times, AT_SYMLINK_NOFOLLOW)) != 0)) {
-                error = errno;
-            }
-        }
+        int error = parent.get() < 0 ? errno
+                    : folder.relative.empty()
+                        ? setFolderAttributes(parent.get(), nullptr, folder)
+                        : setFolderAttributes(parent.get(), name.c_str(), folder);
         if (error != 0) {
             report_.write(
                 errorText(error, "Setting Directory Attributes", destPath(folder.relative) + "/"));
@@ -305,7 +356,30 @@ void TreeSync::finishFolders() {
     }
 }
 
-int TreeSync::ensureDestination(const std::string& relative, std::uint32_t mode) {
+int TreeSync::ensureDestination(const DirectoryJob& job, std::uint32_t mode) {
+    const std::string& relative = job.relative;
+    // Usually the parent exists (its own job made it): one mkdir, whatever the depth.
+    auto lastSlash = relative.rfind('/');
+    if (lastSlash != std::string::npos) {
+        UniqueFd parent(job.parent && job.parent->dest.get() >= 0
+                            ? ::dup(job.parent->dest.get())
+                            : openDirectoryBeneath(destRoot_, relative.substr(0, lastSlash)));
+        if (parent.get() >= 0) {
+            const char* name = relative.c_str() + lastSlash + 1;
+            bool created = ::mkdirat(parent.get(), name, 0777) == 0;
+            if (!created && errno != EEXIST) {
+                return -1;
+            }
+            if (created) {
+                stats_.dirs.add(Column::Copied);
+            }
+            int fd = ::openat(parent.get(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd >= 0 && created && (options_.copies('A') || options_.copies('S'))) {
+                ::fchmod(fd, (mode & 07777) | 0700);
+            }
+            return fd;
+        }
+    }
     int current = ::dup(destRoot_);
     std::size_t start = 0;
     bool createdLast = false;
@@ -346,7 +420,24 @@ int TreeSync::ensureDestination(const std::string& relative, std::uint32_t mode)
     return current;
 }
 
-void TreeSync::processDirectory(const DirectoryJob& job) {
+int TreeSync::openFolder(const DirectoryJob& job, bool inDestination) const {
+    const int parent =
+        job.parent ? (inDestination ? job.parent->dest : job.parent->source).get() : -1;
+    if (parent >= 0) {
+        return openSubdirectory(parent, job.relative.substr(job.relative.rfind('/') + 1));
+    }
+    return openDirectoryBeneath(inDestination ? destRoot_ : sourceRoot_, job.relative);
+}
+
+std::shared_ptr<TreeSync::FolderHandle> TreeSync::lendable(
+    const std::shared_ptr<FolderHandle>& handle) const {
+    // Queued subfolder jobs keep their parents' descriptors open; past this many the
+    // rest open from the roots.
+    constexpr int kMaxLent = 128;
+    return liveHandles_.load() < kMaxLent ? handle : nullptr;
+}
+
+void TreeSync::processDirectory(DirectoryJob job) {
     ProgressFolderListing progressListing;
     if (cancelRequested()) {
         return;
@@ -354,30 +445,44 @@ void TreeSync::processDirectory(const DirectoryJob& job) {
     try {
         const std::string srcPath = sourcePath(job.relative);
         const std::string dstPath = destPath(job.relative);
-        UniqueFd source(openDirectoryBeneath(sourceRoot_, job.relative));
+        auto here = std::make_shared<FolderHandle>(liveHandles_);
+        UniqueFd& source = here->source;
+        UniqueFd& dest = here->dest;
+        source.reset(openFolder(job, false));
+        int sourceError = source.get() < 0 ? errno : 0;
+        bool destMissing = job.destMissing || destRoot_ < 0;
+        int destError = 0;
+        if (!destMissing && sourceError == 0) {
+            dest.reset(openFolder(job, true));
+            if (dest.get() < 0 && errno == ENOENT) {
+                destMissing = true;
+            } else if (dest.get() < 0) {
+                destError = errno;
+            }
+        }
+        // Both sides are listed at once when a worker is free.
         std::vector<FileEntry> sources;
-        if (source.get() < 0 || !scanDirectory(source.get(), sources)) {
+        std::vector<FileEntry> dests;
+        if (sourceError == 0 && destError == 0) {
+            pool_.parallelFor(dest.get() >= 0 ? 2 : 1, [&](std::size_t side) {
+                if (!listFolder(side == 0 ? source.get() : dest.get(),
+                                side == 0 ? sources : dests)) {
+                    (side == 0 ? sourceError : destError) = errno != 0 ? errno : EIO;
+                }
+            });
+        }
+        if (sourceError != 0) {
             // Nothing below an unreadable source folder is purged.
-            int error = errno;
-            report_.write(errorText(error, "Scanning Source Directory", srcPath + "/"));
+            report_.write(errorText(sourceError, "Scanning Source Directory", srcPath + "/"));
             stats_.dirs.add(Column::Total);
             stats_.dirs.add(Column::Failed);
             return;
         }
-        UniqueFd dest;
-        std::vector<FileEntry> dests;
-        bool destMissing = job.destMissing || destRoot_ < 0;
-        if (!destMissing) {
-            dest.reset(openDirectoryBeneath(destRoot_, job.relative));
-            if (dest.get() < 0 && errno == ENOENT) {
-                destMissing = true;
-            } else if (dest.get() < 0 || !scanDirectory(dest.get(), dests)) {
-                int error = errno;
-                report_.write(errorText(error, "Scanning Destination Directory", dstPath + "/"));
-                stats_.dirs.add(Column::Total);
-                stats_.dirs.add(Column::Failed);
-                return;
-            }
+        if (destError != 0) {
+            report_.write(errorText(destError, "Scanning Destination Directory", dstPath + "/"));
+            stats_.dirs.add(Column::Total);
+            stats_.dirs.add(Column::Failed);
+            return;
         }
         stats_.dirs.add(Column::Total);
         const bool subdirs = subdirectoriesAllowed(job.level);
@@ -387,6 +492,7 @@ void TreeSync::processDirectory(const DirectoryJob& job) {
         std::vector<const FileEntry*> extras;
         std::vector<const FileEntry*> leftovers;  // temporaries of earlier runs
         bool addsFolders = false;
+        std::vector<DirectoryJob> subfolders;  // posted once this folder exists
         std::uint64_t copyBytes = 0;
         std::uint64_t fileCount = 0;
         auto skip = [&](const FileEntry& entry, std::string_view why) {
@@ -428,10 +534,8 @@ void TreeSync::processDirectory(const DirectoryJob& job) {
                     movedDirectories_.push_back(joinPath(job.relative, src->name));
                 }
                 progressFolderQueued();
-                pool_.post([this, child = DirectoryJob{joinPath(job.relative, src->name),
-                                                       job.level + 1, dst == nullptr, false}] {
-                    processDirectory(child);
-                });
+                subfolders.push_back(DirectoryJob{
+                    joinPath(job.relative, src->name), job.level + 1, dst == nullptr, false, {}});
                 continue;
             }
             if (!selection_.fileNameSelected(srcPath, src->name)) {
@@ -493,16 +597,29 @@ void TreeSync::processDirectory(const DirectoryJob& job) {
         } else {
             struct stat st {};
             ::fstat(source.get(), &st);
-            dest.reset(ensureDestination(job.relative, st.st_mode));
+            dest.reset(ensureDestination(job, st.st_mode));
             if (dest.get() < 0) {
                 int error = errno;
                 log.addNow(errorText(error, "Creating Destination Directory", dstPath + "/"));
                 stats_.dirs.add(Column::Failed);
+                // Its subfolders are never listed now.
+                for (std::size_t i = 0; i < subfolders.size(); ++i) {
+                    ProgressFolderListing().listed();
+                }
                 return;
             }
         }
 
-        if (dest.get() >= 0 && !options_.listOnly) {
+        job.parent.reset();
+        auto lent = lendable(here);
+        for (auto& subfolder : subfolders) {
+            subfolder.parent = lent;
+            pool_.post([this, child = std::move(subfolder)]() mutable {
+                processDirectory(std::move(child));
+            });
+        }
+        std::optional<FolderFinish> finishHere;
+        if (dest.get() >= 0 && !options_.listOnly && copiesFolderAttributes()) {
             // Writing into the folder changes its time, so it is set again at the end.
             struct stat sourceStat {};
             struct stat destStat {};
@@ -511,7 +628,15 @@ void TreeSync::processDirectory(const DirectoryJob& job) {
                  !leftovers.empty() || (sourceStat.st_mode ^ destStat.st_mode) & 07777 ||
                  sourceStat.st_mtim.tv_sec != destStat.st_mtim.tv_sec ||
                  sourceStat.st_mtim.tv_nsec != destStat.st_mtim.tv_nsec)) {
-                finishFolderLater(job.relative, sourceStat);
+                // A folder without subfolders is complete once this job is: it is set
+                // right here, the others once the run is done with them.
+                if (subfolders.empty()) {
+                    finishHere = FolderFinish{
+                        job.relative, static_cast<std::uint32_t>(sourceStat.st_mode & 07777),
+                        sourceStat.st_atim, sourceStat.st_mtim};
+                } else {
+                    finishFolderLater(job.relative, sourceStat);
+                }
                 // A folder mirrored read-only earlier is opened up until then.
                 if ((destStat.st_mode & 0700) != 0700) {
                     (void)::fchmod(dest.get(), (destStat.st_mode & 07777) | 0700);
@@ -537,7 +662,7 @@ void TreeSync::processDirectory(const DirectoryJob& job) {
         auto copyOne = [&](std::size_t index) {
             copyFile(source.get(), dest.get(), srcPath, copies[index], log);
         };
-        if (copyBytes >= kSharedCopyBytes) {
+        if (copyBytes >= kSharedCopyBytes || copies.size() >= kSharedCopyFiles) {
             pool_.parallelFor(copies.size(), copyOne);
         } else {
             for (std::size_t i = 0; i < copies.size(); ++i) {
@@ -550,6 +675,12 @@ void TreeSync::processDirectory(const DirectoryJob& job) {
                 if (removeLeftover(dest.get(), *leftover) && !options_.noFileList) {
                     log.add("\t    removed a temporary file left by an interrupted run: " +
                             printableName(joinPath(dstPath, leftover->name)) + "\n");
+                }
+            }
+            if (finishHere) {
+                if (int error = setFolderAttributes(dest.get(), nullptr, *finishHere)) {
+                    log.add(errorText(error, "Setting Directory Attributes", dstPath + "/"));
+                    stats_.dirs.add(Column::Failed);
                 }
             }
         }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "Report.h"
 #include "RunStats.h"
 #include "Selection.h"
+#include "UniqueFd.h"
 #include "WorkerPool.h"
 
 namespace zantrel::engine {
@@ -43,11 +45,26 @@ class TreeSync {
         std::atomic<std::uint64_t> deletedFolders{0};
         bool sourceRootEmpty = false;
     };
+    // A folder's open descriptors, lent to the jobs of its subfolders so that each opens
+    // itself with one lookup, whatever the depth (a path from the root would cost one
+    // lookup per level).
+    struct FolderHandle {
+        explicit FolderHandle(std::atomic<int>& live) : live_(live) { ++live_; }
+        ~FolderHandle() { --live_; }
+        FolderHandle(const FolderHandle&) = delete;
+        FolderHandle& operator=(const FolderHandle&) = delete;
+        UniqueFd source;
+        UniqueFd dest;
+
+      private:
+        std::atomic<int>& live_;
+    };
     struct DirectoryJob {
         std::string relative;  // "" for the root
         std::uint64_t level = 1;
         bool destMissing = false;
-        bool destCreated = false;  // created by the caller just before
+        bool destCreated = false;              // created by the caller just before
+        std::shared_ptr<FolderHandle> parent;  // may be empty: open from the roots
     };
     // A destination folder whose permission bits and times are set once the run is done
     // with its content (a read-only folder can still be written until then).
@@ -63,8 +80,14 @@ class TreeSync {
         bool replaces;  // a destination entry of that name exists
     };
 
-    void processDirectory(const DirectoryJob& job);
-    void countPurge(const std::string& relative, std::uint64_t level, PurgeCensus& census);
+    void processDirectory(DirectoryJob job);
+    // Opens the job's folder in the source (or destination) tree.
+    int openFolder(const DirectoryJob& job, bool inDestination) const;
+    // The handle to lend to subfolder jobs, or none once too many descriptors are lent.
+    std::shared_ptr<FolderHandle> lendable(const std::shared_ptr<FolderHandle>& handle) const;
+    // scanDirectory with every entry looked up, spread over the workers in a large folder.
+    bool listFolder(int fd, std::vector<FileEntry>& entries);
+    void countPurge(DirectoryJob job, PurgeCensus& census);
     // The guard's refusal, or "" when the purge may go ahead.
     std::string purgeRefusal(const PurgeCensus& census) const;
     void copyFile(int sourceDir, int destDir, const std::string& sourcePath,
@@ -81,10 +104,16 @@ class TreeSync {
     bool removeLeftover(int destDir, const FileEntry& entry);
     bool keptInExtraFolder(const std::string& sourceFolder, const std::string& destFolder,
                            const FileEntry& entry, std::uint64_t device) const;
+    bool copiesFolderAttributes() const {
+        return options_.copies('A') || options_.copies('S') || options_.copies('T');
+    }
     void finishFolderLater(const std::string& relative, const struct stat& source);
+    // Sets a folder's permission bits and times where they differ: `name` in `fd`, or `fd`
+    // itself when `name` is null. Returns 0 or errno.
+    int setFolderAttributes(int fd, const char* name, const FolderFinish& folder) const;
     // Applies every FolderFinish, deepest first.
     void finishFolders();
-    int ensureDestination(const std::string& relative, std::uint32_t mode);
+    int ensureDestination(const DirectoryJob& job, std::uint32_t mode);
     bool subdirectoriesAllowed(std::uint64_t level) const;
     std::string sourcePath(const std::string& relative) const;
     std::string destPath(const std::string& relative) const;
@@ -105,6 +134,7 @@ class TreeSync {
     std::uint64_t destDevice_ = 0;
     std::string sourceBase_;
     std::string destBase_;
+    mutable std::atomic<int> liveHandles_{0};
     std::mutex foldersMutex_;
     std::vector<FolderFinish> folderFinishes_;
     std::mutex movedMutex_;

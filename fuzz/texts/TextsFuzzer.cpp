@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "CommandScript.h"
-#include "JobFile.h"
 #include "OptionTextReader.h"
 #include "OptionTextWriter.h"
+#include "TaskJobFile.h"
 #include "TaskOptionSet.h"
 #include "TaskScriptInputs.h"
 #include "TaskTexts.h"

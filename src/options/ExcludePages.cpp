@@ -32,18 +32,6 @@ void ageOption(PageBuilder& page, QBoxLayout* group, const char* suffix, const Q
     line->addStretch(1);
 }
 
-void attributes(PageBuilder& page, QBoxLayout* group, const char* prefix) {
-    const char* const captions[][2] = {
-        {"R", "Read only files"},  {"H", "Hidden files"},
-        {"E", "Encrypted files"},  {"A", " Archive files"},
-        {"C", "Compressed files"}, {"T", "Temporary files"},
-        {"S", "System files"},     {"N", "Files not content indexed"},
-        {"O", "Offline files"}};
-    for (const auto& [letter, caption] : captions) {
-        page.check(QString(prefix) + letter, caption, group);
-    }
-}
-
 }  // namespace
 
 bool buildExcludePage(OptionPage which, PageBuilder& page, const ListFactory& lists) {
@@ -62,7 +50,8 @@ bool buildExcludePage(OptionPage which, PageBuilder& page, const ListFactory& li
                 "skips that one file. \"Select...\" picks a file in the source folder.");
             return true;
         case OptionPage::tsExcludeAttr:
-            attributes(page, page.group("Excludes files with the specified attributes"), "cb_XA");
+            page.attributeChecks("cb_XA",
+                                 page.group("Excludes files with the specified attributes"));
             page.note("A file is skipped when it has at least one of the ticked attributes.");
             return true;
         case OptionPage::tsExcludeClasses: {

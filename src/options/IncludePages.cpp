@@ -28,16 +28,8 @@ bool buildIncludePage(OptionPage which, PageBuilder& page, const ListFactory& li
             page.check("chk_Copy_A", "Copy only files with the Archive attribute set");
             page.check("chk_Copy_M",
                        "Resets(turns off)  the archive attribute in the source files.");
-            auto* group = page.group("Includes files with the specified attributes");
-            page.check("chk_IAR", "Read only files", group);
-            page.check("chk_IAH", "Hidden files", group);
-            page.check("chk_IAE", "Encrypted files", group);
-            page.check("chk_IAA", " Archive files", group);
-            page.check("chk_IAC", "Compressed files", group);
-            page.check("chk_IAT", "Temporary files", group);
-            page.check("chk_IAS", "System files", group);
-            page.check("chk_IAN", "Files not content indexed", group);
-            page.check("chk_IAO", "Offline files", group);
+            page.attributeChecks("chk_IA",
+                                 page.group("Includes files with the specified attributes"));
             page.note(
                 "A file is copied when it has at least one of the ticked attributes. Temporary "
                 "files are usually left behind by programs; offline files live on remote "

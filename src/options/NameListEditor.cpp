@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -75,6 +76,8 @@ NameListEditor::NameListEditor(NameList which, const Names& names, const QString
         entryField = entry_;
     }
     entryField->setObjectName(names.entry);
+    (presets_ != nullptr ? static_cast<QWidget*>(presets_->lineEdit()) : entry_)
+        ->installEventFilter(this);
     entryField->setAccessibleName("Name, path or wildcard");
     heading->setBuddy(entryField);
     grid->addWidget(entryField, 1, 0);
@@ -104,6 +107,17 @@ NameListEditor::NameListEditor(NameList which, const Names& names, const QString
     connect(clear_, &QPushButton::clicked, this, &NameListEditor::clearEntries);
     connect(list_, &QListWidget::itemSelectionChanged, this, &NameListEditor::updateButtons);
     updateButtons();
+}
+
+bool NameListEditor::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            addEntry();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QString NameListEditor::entryText() const {

@@ -43,6 +43,10 @@ class NameListEditor : public QWidget {
     // Shows the model's list again (after loading or a reset).
     void reload();
 
+  protected:
+    // Enter in the entry field adds the entry instead of pressing the dialog's OK.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     QString entryText() const;
     void setEntryText(const QString& text);

@@ -83,6 +83,18 @@ QAbstractButton* PageBuilder::check(const QString& name, const QString& caption,
     return addButton(new QCheckBox(page_), name, caption, into);
 }
 
+void PageBuilder::attributeChecks(const QString& prefix, QBoxLayout* into) {
+    const char* const captions[][2] = {
+        {"R", "Read only files"},  {"H", "Hidden files"},
+        {"E", "Encrypted files"},  {"A", " Archive files"},
+        {"C", "Compressed files"}, {"T", "Temporary files"},
+        {"S", "System files"},     {"N", "Files not content indexed"},
+        {"O", "Offline files"}};
+    for (const auto& [letter, caption] : captions) {
+        check(prefix + letter, caption, into);
+    }
+}
+
 QAbstractButton* PageBuilder::radio(const QString& name, const QString& caption,
                                     QButtonGroup* group, QBoxLayout* into) {
     auto* button = new QRadioButton(page_);

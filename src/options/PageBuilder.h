@@ -31,6 +31,9 @@ class PageBuilder {
     QVBoxLayout* group(const QString& title, QBoxLayout* into = nullptr);
     // A check box (or, with a group, a choice button) with a word-wrapping caption.
     QAbstractButton* check(const QString& name, const QString& caption, QBoxLayout* into = nullptr);
+    // The nine file-attribute check boxes (R H E A C T S N O) of the include and exclude
+    // attribute pages, named `prefix` followed by the letter.
+    void attributeChecks(const QString& prefix, QBoxLayout* into);
     QAbstractButton* radio(const QString& name, const QString& caption, QButtonGroup* group,
                            QBoxLayout* into = nullptr);
     // A check box whose caption runs around a field: "before [field] after".

@@ -29,7 +29,6 @@
 #include <ctime>
 #include <optional>
 
-#include "../scripts/JobFile.h"  // the task service has a JobFile.h too
 #include "AppContext.h"
 #include "DateTimeHelpers.h"
 #include "DialogParts.h"
@@ -42,6 +41,7 @@
 #include "TTriggers.h"
 #include "TaskDefinition.h"
 #include "TaskInputRules.h"
+#include "TaskJobFile.h"
 #include "TaskOptionsDialog.h"
 #include "TaskPages.h"
 #include "TaskScriptInputs.h"

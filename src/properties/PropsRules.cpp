@@ -2,11 +2,11 @@
 
 #include <filesystem>
 
-#include "../scripts/JobFile.h"  // the task service has a JobFile.h too
 #include "PlatformError.h"
 #include "ScriptInputCheck.h"
 #include "TaskFilePaths.h"
 #include "TaskInputRules.h"
+#include "TaskJobFile.h"
 #include "TaskScriptInputs.h"
 #include "TextFile.h"
 

@@ -23,7 +23,6 @@
 #include <exception>
 #include <filesystem>
 
-#include "../scripts/JobFile.h"  // taskservice has a JobFile.h of its own
 #include "AppContext.h"
 #include "DateTimeHelpers.h"
 #include "ErrorReporter.h"
@@ -37,6 +36,7 @@
 #include "TTriggers.h"
 #include "TaskFilePaths.h"
 #include "TaskInputRules.h"
+#include "TaskJobFile.h"
 #include "TaskOptionsDialog.h"
 #include "TaskPages.h"
 #include "TaskScriptInputs.h"

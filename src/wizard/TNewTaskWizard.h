@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "AccountCheck.h"
 #include "TaskTexts.h"
 #include "TaskTypes.h"
 #include "WizardRules.h"
@@ -49,7 +50,7 @@ struct WizardCollaborators {
     const app::AppContext& context;
     app::PromptService& prompts;
     std::string programDirectory;  // the running program's folder, ends in "/"
-    AccountCheck accountExists;
+    AccountCheck accountExists = &mainwindow::AccountExists;
     FolderPicker pickFolder = {};  // empty: the desktop's folder dialog
 };
 

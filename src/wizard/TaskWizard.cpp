@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <exception>
 
-#include "AccountCheck.h"
 #include "AppContext.h"
 #include "ErrorReporter.h"
 #include "TNewTaskWizard.h"
@@ -18,8 +17,7 @@ NewTaskWizardResult ShowNewTaskWizard(scheduler::TTaskScheduler& scheduler,
     if (folder.empty()) {
         folder = QCoreApplication::applicationDirPath().toStdString() + "/";
     }
-    WizardCollaborators collaborators{scheduler, context, prompts, folder,
-                                      &mainwindow::AccountExists};
+    WizardCollaborators collaborators{scheduler, context, prompts, folder};
     std::unique_ptr<TNewTaskWizard> wizard;
     try {
         wizard = std::make_unique<TNewTaskWizard>(collaborators, duplicateName, parent);

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,7 +24,9 @@ class SafetyTest : public TreeFixture {
   protected:
     // Starts the Trawlex binary on src -> dst; `unprivileged` drops root first, so that
     // permission bits bite as they do for a normal user.
-    pid_t start(const std::vector<std::string>& switches, bool unprivileged = false) {
+    // `maxFiles` caps the descriptors the run may hold.
+    pid_t start(const std::vector<std::string>& switches, bool unprivileged = false,
+                rlim_t maxFiles = 0) {
         std::vector<std::string> args{trawlexBinary(), src_.string(), dst_.string()};
         args.insert(args.end(), switches.begin(), switches.end());
         args.push_back("/LOG:" + logPath_.string());
@@ -32,6 +35,12 @@ class SafetyTest : public TreeFixture {
             if (unprivileged && ::geteuid() == 0 &&
                 (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
                 ::_exit(120);
+            }
+            struct rlimit limit {
+                maxFiles, maxFiles
+            };
+            if (maxFiles > 0 && ::setrlimit(RLIMIT_NOFILE, &limit) != 0) {
+                ::_exit(121);
             }
             int devnull = ::open("/dev/null", O_WRONLY);
             ::dup2(devnull, STDOUT_FILENO);
@@ -396,6 +405,49 @@ TEST_F(SafetyTest, TreeDeeperThanPathMaxIsCopied) {
     for (const auto& root : {src_, dst_}) {
         int parent = ::open(root.c_str(), O_RDONLY | O_DIRECTORY);
         EXPECT_TRUE(removeTree(parent, level));
+        ::close(parent);
+    }
+}
+
+TEST_F(SafetyTest, DeepTreesNeedNoDescriptorPerLevel) {
+    // 400 levels: far more than the 32 descriptors the runs may hold.
+    constexpr int kLevels = 400;
+    auto makeDeep = [kLevels](const fs::path& root, const char* leaf) {
+        int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY);
+        for (int i = 0; i < kLevels; ++i) {
+            ::mkdirat(fd, "d", 0755);
+            int next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY);
+            ::close(fd);
+            fd = next;
+        }
+        int file = ::openat(fd, leaf, O_WRONLY | O_CREAT, 0644);
+        ::close(file);
+        ::close(fd);
+    };
+    makeDeep(src_, "bottom");
+    EXPECT_EQ(finish(start({"/E"}, false, 32), 60s), 1) << log_.substr(0, 2000);
+    EXPECT_EQ(finish(start({"/MIR"}, false, 32), 60s), 0) << log_.substr(0, 2000);
+    // The same depth as an extra folder is purged whole.
+    int parent = ::open(src_.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_TRUE(removeTree(parent, "d"));
+    ::close(parent);
+    makeDeep(src_, "other");
+    fs::rename(src_ / "d", src_ / "e");
+    EXPECT_EQ(finish(start({"/MIR"}, false, 32), 60s), 3) << log_.substr(0, 2000);
+    EXPECT_FALSE(fs::exists(dst_ / "d"));
+    std::string bottom;
+    for (int i = 0; i < kLevels; ++i) {
+        bottom += "d/";
+    }
+    int dest = ::open((dst_ / "e").c_str(), O_RDONLY | O_DIRECTORY);
+    int deepest = openDirectoryBeneath(dest, bottom.substr(2, bottom.size() - 3));
+    struct stat st {};
+    EXPECT_EQ(::fstatat(deepest, "other", &st, 0), 0);
+    ::close(deepest);
+    ::close(dest);
+    for (const auto& root : {src_, dst_}) {  // quicker than the fixture's clean-up
+        parent = ::open(root.c_str(), O_RDONLY | O_DIRECTORY);
+        EXPECT_TRUE(removeTree(parent, "e"));
         ::close(parent);
     }
 }

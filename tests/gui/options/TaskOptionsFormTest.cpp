@@ -409,6 +409,55 @@ class TaskOptionsFormTest : public QObject {
                                            "::XD_END"}));
     }
 
+    // Enter typed in a list's entry field adds the entry; the dialog stays open.
+    void enterInAListEntryFieldAddsTheEntry_data() {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<int>("key");
+        QTest::newRow("include, Return") << int(OptionPage::tsIncludeWildcards) << "edtIncludeFile"
+                                         << "lbIncludeFiles" << int(Qt::Key_Return);
+        QTest::newRow("exclude files, Enter")
+            << int(OptionPage::tsExcludeWildcards) << "edt_ExcludeFiles"
+            << "lv_ExcludeFiles" << int(Qt::Key_Enter);
+        QTest::newRow("exclude folders, Return")
+            << int(OptionPage::tsExcludeDir) << "edt_ExcludeDir"
+            << "lv_ExcludeDir" << int(Qt::Key_Return);
+    }
+    void enterInAListEntryFieldAddsTheEntry() {
+        QFETCH(int, page);
+        QFETCH(QString, field);
+        QFETCH(QString, list);
+        QFETCH(int, key);
+        auto& dialog = open(TaskTexts{});
+        for (int node = 0; node < kNodeCount; ++node) {
+            if (pageOfNode(node) == OptionPage(page)) {
+                dialog.selectNode(node);
+                break;
+            }
+        }
+        QWidget* entry = control(field.toLatin1());
+        if (auto* presets = qobject_cast<QComboBox*>(entry)) {
+            entry = presets->lineEdit();
+        }
+        entry->setFocus();
+        QTest::keyClicks(entry, "/data/XLarge");
+        QTest::keyClick(entry, Qt::Key(key));
+        QVERIFY(dialog.isVisible());
+        auto* entries = control<QListWidget>(list.toLatin1());
+        QCOMPARE(entries->count(), 1);
+        QCOMPARE(entries->item(0)->text(), QString("/data/XLarge"));
+        // An empty field adds nothing and still keeps the dialog open.
+        QTest::keyClick(entry, Qt::Key(key));
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(entries->count(), 1);
+        click("btnOk");
+        QVERIFY(!dialog.isVisible());
+        const std::string written =
+            texts_.mmoIncludeOptions.toString() + texts_.mmoExcludeOptions.toString();
+        QVERIFY2(written.find("\r\n/data/XLarge\r\n") != std::string::npos, written.c_str());
+    }
+
     void everyControlIsReachableByItsCaption() {
         auto& dialog = open(TaskTexts{});
         // Collect what the accessibility interface exposes, name by name.

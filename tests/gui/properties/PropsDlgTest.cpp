@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -18,7 +19,7 @@
 #include <map>
 #include <sstream>
 
-#include "../../../src/scripts/JobFile.h"  // the task service has a JobFile.h too
+#include "AccountMan.h"
 #include "AppContext.h"
 #include "DateTimeHelpers.h"
 #include "InitialTaskTexts.h"
@@ -33,16 +34,20 @@
 #include "TTrigger.h"
 #include "TTriggers.h"
 #include "TaskFolder.h"
+#include "TaskJobFile.h"
+#include "TaskOptionsForm.h"
 #include "TaskPages.h"
 #include "TaskPagesDlg.h"
 #include "TaskScriptInputs.h"
 #include "TaskStore.h"
 #include "TimeZone.h"
+#include "WhenShown.h"
 
 using namespace zantrel;
 using namespace zantrel::properties;
 using scheduler::TTaskItem;
 using scheduler::TTriggerType;
+using testing::whenShown;
 
 namespace fs = std::filesystem;
 
@@ -75,26 +80,6 @@ Files filesBelow(const fs::path& root) {
         }
     }
     return files;
-}
-
-// Runs `step` on the modal dialog of type T once it is shown (polling, so it also works
-// for a dialog opened from inside another one).
-template <typename T>
-void whenShown(std::function<void(T&)> step) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, step] {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            step(*dialog);
-            // A failed check returns early: close the dialog so the test ends.
-            if (QTest::currentTestFailed() && dialog->isVisible()) {
-                dialog->reject();
-            }
-        }
-    });
-    timer->start();
 }
 
 template <typename W>
@@ -283,10 +268,20 @@ class PropsDlgTest : public QObject {
         QVERIFY(!ok);
     }
 
-    void okWithoutChangesKeepsEveryByte_data() { bothGenerations_data(); }
+    // A start-up trigger reads back without a begin date under generation 2.0; its start
+    // boundary must still come through unchanged.
+    void okWithoutChangesKeepsEveryByte_data() {
+        QTest::addColumn<bool>("generation2");
+        QTest::addColumn<TTriggerType>("type");
+        QTest::newRow("generation 1.0 daily") << false << TTriggerType::ttDaily;
+        QTest::newRow("generation 2.0 daily") << true << TTriggerType::ttDaily;
+        QTest::newRow("generation 1.0 start-up") << false << TTriggerType::ttAtStartup;
+        QTest::newRow("generation 2.0 start-up") << true << TTriggerType::ttAtStartup;
+    }
     void okWithoutChangesKeepsEveryByte() {
         QFETCH(bool, generation2);
-        makeTask(generation2);
+        QFETCH(TTriggerType, type);
+        makeTask(generation2, type);
         const Files before = taskFiles();
         QCOMPARE(before.size(), std::size_t{7});  // the scheduled task and six task files
         const bool ok = show([](TPropsDlg& dialog) { click(dialog, "btnOK"); });
@@ -379,6 +374,31 @@ class PropsDlgTest : public QObject {
         });
         QVERIFY(!ok);
         QCOMPARE(prompts_.prompts().size(), std::size_t{2});
+        QCOMPARE(passwords_->asked, std::vector<std::string>{"carol"});
+        scheduler_->Refresh();
+        task().Activate();
+        QCOMPARE(task().AccountName(), std::string("carol"));
+    }
+
+    // Set Password through the program's own password dialog (the real entry point).
+    void setPasswordAsksThroughThePasswordDialog_data() { bothGenerations_data(); }
+    void setPasswordAsksThroughThePasswordDialog() {
+        QFETCH(bool, generation2);
+        makeTask(generation2);
+        passwords_->goodAccount = "carol";
+        const std::string good = passwords_->goodPassword;
+        whenShown<TPropsDlg>([good](TPropsDlg& dialog) {
+            child<QLineEdit>(dialog, "edtAccount")->setText("carol");
+            whenShown<mainwindow::TfrmAccountMan>([good](mainwindow::TfrmAccountMan& ask) {
+                QTest::keyClicks(child<QLineEdit>(ask, "edtPassword"),
+                                 QString::fromStdString(good));
+                QTest::keyClicks(child<QLineEdit>(ask, "edtConfirm"), QString::fromStdString(good));
+                click(ask, "btnOK");
+            });
+            click(dialog, "btnSetPassword");
+            click(dialog, "btnOK");
+        });
+        QVERIFY(ShowTaskProperties(task(), context_, prompts_, nullptr));
         QCOMPARE(passwords_->asked, std::vector<std::string>{"carol"});
         scheduler_->Refresh();
         task().Activate();
@@ -507,6 +527,44 @@ class PropsDlgTest : public QObject {
         const scheduler::DateTimeParts begin = scheduler::DecodeDateTime(trigger.BeginDate());
         const QDate today = QDate::currentDate();
         QCOMPARE(QDate(begin.year, begin.month, begin.day), today);
+    }
+
+    // The real options editor on the dialog's texts: Cancel there drops the change; OK there,
+    // then OK here, rewrites the option file and both scripts.
+    void optionsEditorChangesAreWrittenOnOk_data() { bothGenerations_data(); }
+    void optionsEditorChangesAreWrittenOnOk() {
+        QFETCH(bool, generation2);
+        makeTask(generation2);
+        const Files before = taskFiles();
+        const auto addInclude = [](const char* entry, const char* closeWith) {
+            whenShown<options::TfrmTaskOptions>(
+                [entry, closeWith](options::TfrmTaskOptions& editor) {
+                    QCOMPARE(editor.windowTitle(), QString("Task Options"));
+                    editor.selectNode(1);
+                    child<QComboBox>(editor, "edtIncludeFile")->setEditText(entry);
+                    click(editor, "btnAdd");
+                    click(editor, closeWith);
+                });
+        };
+        QVERIFY(show([&](TPropsDlg& dialog) {
+            addInclude("*.raw", "btnCancel");
+            click(dialog, "btnOptions");
+            click(dialog, "btnOK");
+        }));
+        // Loading trims the option texts (so their last line break goes); the entry is dropped.
+        QVERIFY(script("_IncludeOptions.rcj").find("*.raw") == std::string::npos);
+        QCOMPARE(script(".cmd"), before.at(context_.workDirectory + "Scripts/Nightly.cmd"));
+
+        QVERIFY(show([&](TPropsDlg& dialog) {
+            addInclude("/data/ISOs/*.iso", "btnOk");
+            click(dialog, "btnOptions");
+            click(dialog, "btnOK");
+        }));
+        QVERIFY(script("_IncludeOptions.rcj").find("/IF\r\n/data/ISOs/*.iso") != std::string::npos);
+        QVERIFY(script("_IncludeOptions.rcj").find("\r\n/IS") == std::string::npos);
+        QVERIFY(script(".cmd").find("/IF \"/data/ISOs/*.iso\"") != std::string::npos);
+        QVERIFY(script("_TryRun.cmd").find("/IF \"/data/ISOs/*.iso\"") != std::string::npos);
+        QCOMPARE(script(".rcj"), before.at(context_.workDirectory + "Scripts/Nightly.rcj"));
     }
 
     void editOpensTheTaskPagesAndRefreshesTheSchedule() {

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
@@ -17,24 +18,29 @@
 #include <fstream>
 #include <sstream>
 
-#include "../scripts/JobFile.h"
 #include "DateTimeHelpers.h"
 #include "InitialTaskTexts.h"
 #include "LocalComputer.h"
 #include "NumberBox.h"
+#include "OptionsNavigation.h"
 #include "TTaskItem.h"
 #include "TTaskScheduler.h"
 #include "TaskFilePaths.h"
 #include "TaskInputRules.h"
+#include "TaskJobFile.h"
+#include "TaskOptionsForm.h"
+#include "TaskPagesDlg.h"
 #include "TaskScriptInputs.h"
 #include "TaskWizard.h"
 #include "TextFile.h"
+#include "WhenShown.h"
 #include "WizardHarness.h"
 
 using namespace zantrel;
 using namespace zantrel::wizard;
 using zantrel::app::PromptIcon;
 using zantrel::scheduler::TTriggerType;
+using zantrel::testing::whenShown;
 using zantrel::wizard::testing::readBytes;
 using zantrel::wizard::testing::StoredTask;
 using zantrel::wizard::testing::WizardHarness;
@@ -46,8 +52,27 @@ double today() {
 }
 
 // Answers the next modal wizard run by `steps`, run inside its message loop.
+// In the options editor: adds `folder` to the excluded directories, then closes with `button`.
+void excludeDirectory(options::TfrmTaskOptions& editor, const QString& folder, const char* button) {
+    for (int node = 0; node < options::kNodeCount; ++node) {
+        if (options::pageOfNode(node) == options::OptionPage::tsExcludeDir) {
+            editor.selectNode(node);
+        }
+    }
+    auto* entry = editor.findChild<QLineEdit*>("edt_ExcludeDir");
+    entry->setText(folder);
+    QTest::mouseClick(editor.findChild<QPushButton*>("sb_AddExcludeDir"), Qt::LeftButton);
+    QTest::mouseClick(editor.findChild<QPushButton*>(button), Qt::LeftButton);
+}
+
 NewTaskWizardResult runWizard(TNewTaskWizard& wizard, const std::function<void()>& steps) {
-    QTimer::singleShot(0, &wizard, steps);
+    QTimer::singleShot(0, &wizard, [&wizard, steps] {
+        steps();
+        // A failed check returns early: close the wizard so the test ends.
+        if (QTest::currentTestFailed() && wizard.isVisible()) {
+            wizard.reject();
+        }
+    });
     return RunNewTaskWizard(wizard);
 }
 
@@ -432,9 +457,12 @@ class NewTaskWizardTest : public QObject {
         QVERIFY(!h.next());
         QVERIFY(h.prompts.prompts().empty());
 
-        account->setText("no-such-user-zq");
-        QVERIFY(!h.next());
-        QCOMPARE(h.prompts.prompts().back().text, std::string("The account name is invalid!"));
+        for (const std::string& invalid :
+             {std::string("no-such-user-zq"), user + "@example.org", "EXAMPLE\\" + user}) {
+            account->setText(QString::fromStdString(invalid));
+            QVERIFY(!h.next());
+            QCOMPARE(h.prompts.prompts().back().text, std::string("The account name is invalid!"));
+        }
 
         account->setText(QString::fromStdString(user));
         password->setText("Wrong");
@@ -576,6 +604,68 @@ class NewTaskWizardTest : public QObject {
         QVERIFY(h.next());
         shoot("7-finish");
         QVERIFY(!h.child<QLabel>("lblSummarySchedule")->text().isEmpty());
+    }
+
+    // The real options editor on the wizard's texts: OK keeps the change, Cancel drops it,
+    // and what was kept reaches the files Finish writes.
+    void optionsEditorChangesReachTheFilesWrittenAtFinish_data() { addGenerations(); }
+    void optionsEditorChangesReachTheFilesWrittenAtFinish() {
+        QFETCH(bool, vista);
+        WizardHarness h(vista);
+        h.child<QLineEdit>("edtTaskName")->setText("Backup");
+        QVERIFY(h.next());
+        h.child<QLineEdit>("edtSourceDirectory")->setText("/data");
+        h.child<QLineEdit>("edtDestinationDirectory")->setText("/backup");
+        QVERIFY(h.next());
+        QCOMPARE(h.wizard().CurrentPage(), WizardPage::wpOptions);
+        auto* options = h.child<QPushButton>("btnOptions");
+
+        whenShown<options::TfrmTaskOptions>([](options::TfrmTaskOptions& editor) {
+            excludeDirectory(editor, "/data/XLarge", "btnOk");
+        });
+        QTest::mouseClick(options, Qt::LeftButton);
+        whenShown<options::TfrmTaskOptions>([](options::TfrmTaskOptions& editor) {
+            excludeDirectory(editor, "/data/Dropped", "btnCancel");
+        });
+        QTest::mouseClick(options, Qt::LeftButton);
+
+        QVERIFY(h.next());
+        h.chooseSchedule(4);
+        QVERIFY(h.next());
+        QVERIFY(finishFromAccountPage(h).finished);
+        auto files = scripts::TaskFilePaths::of(h.context.workDirectory, "Backup");
+        const std::string excluded = readBytes(files.excludeOptionsFile);
+        QVERIFY2(excluded.find("/XD\r\n/data/XLarge\r\n") != std::string::npos, excluded.c_str());
+        QVERIFY(excluded.find("Dropped") == std::string::npos);
+        // The folder reaches the engine as a quoted /XD entry, never as a switch.
+        const std::string script = readBytes(files.commandScript);
+        QVERIFY2(script.find("/XD \"/data/XLarge\"") != std::string::npos, script.c_str());
+        QVERIFY(script.find(" /XL ") == std::string::npos);
+    }
+
+    // Under generation 1.0 Advanced opens the real task pages on the wizard task; a trigger
+    // added there is in the summary and in the stored task.
+    void advancedOpensTheTaskPagesOnTheWizardTask() {
+        WizardHarness h(false);
+        h.fillFirstPages("Backup", "/data", "/backup");
+        h.chooseSchedule(4);
+        QVERIFY(h.next());
+        NewTaskWizardResult result = runWizard(h.wizard(), [&h] {
+            QVERIFY(h.next());
+            QCOMPARE(h.wizard().CurrentPage(), WizardPage::wpFinish);
+            whenShown<properties::TTaskPagesDlg>([](properties::TTaskPagesDlg& pages) {
+                QCOMPARE(pages.windowTitle(), QString("Zantrel - Backup Properties"));
+                auto* tabs = pages.findChild<QTabWidget*>();
+                QCOMPARE(tabs->count(), 2);
+                QCOMPARE(tabs->tabText(0), QString("Schedule"));
+                QTest::mouseClick(pages.findChild<QPushButton*>("btnNew"), Qt::LeftButton);
+                QTest::mouseClick(pages.findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+            });
+            QTest::mouseClick(h.child<QPushButton>("btnAdvanced"), Qt::LeftButton);
+            QTest::mouseClick(h.child<QPushButton>("btnNext"), Qt::LeftButton);
+        });
+        QVERIFY(result.finished);
+        QCOMPARE(h.stored("Backup").triggers.size(), std::size_t(2));
     }
 
     void cancelBeforeTheSchedulePageLeavesNothing() {

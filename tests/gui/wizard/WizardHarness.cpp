@@ -1,6 +1,5 @@
 #include "WizardHarness.h"
 
-#include <pwd.h>
 #include <stdlib.h>
 
 #include <QDir>
@@ -56,14 +55,6 @@ std::string readBytes(const std::string& path) {
     return bytes.str();
 }
 
-bool LocalAccountExists(const std::string& name) {
-    passwd entry{};
-    passwd* found = nullptr;
-    std::vector<char> buffer(16384);
-    return ::getpwnam_r(name.c_str(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
-           found != nullptr;
-}
-
 WizardHarness::WizardHarness(bool vistaGeneration, const std::string& storeRoot,
                              const std::string& programFolder)
     : vista(vistaGeneration) {
@@ -93,8 +84,11 @@ WizardHarness::~WizardHarness() {
 TNewTaskWizard& WizardHarness::wizard(const std::string& duplicateName) {
     if (!wizard_) {
         wizard_ = std::make_unique<TNewTaskWizard>(
-            WizardCollaborators{*scheduler, context, prompts, programDirectory, &LocalAccountExists,
-                                pickFolder},
+            WizardCollaborators{.scheduler = *scheduler,
+                                .context = context,
+                                .prompts = prompts,
+                                .programDirectory = programDirectory,
+                                .pickFolder = pickFolder},
             duplicateName);
         wizard_->show();
     }

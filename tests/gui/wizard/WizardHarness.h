@@ -86,7 +86,4 @@ class WizardHarness {
 // The whole file's bytes ("" when it cannot be read).
 std::string readBytes(const std::string& path);
 
-// A real account lookup, as the program's own check does it.
-bool LocalAccountExists(const std::string& name);
-
 }  // namespace zantrel::wizard::testing

@@ -1,4 +1,4 @@
-#include "JobFile.h"
+#include "TaskJobFile.h"
 
 #include <string_view>
 

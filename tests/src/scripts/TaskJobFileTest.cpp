@@ -1,4 +1,4 @@
-#include "JobFile.h"
+#include "TaskJobFile.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +55,7 @@ TaskTexts fullTaskTexts() {
     return texts;
 }
 
-class JobFileTest : public testing::TaskFolderTest {
+class TaskJobFileTest : public testing::TaskFolderTest {
   protected:
     // Saves twice in a row and checks that the second save stores the same bytes.
     void saveTwiceExpectingFixture(TaskTexts& texts, const std::string& fixture) {
@@ -68,7 +68,7 @@ class JobFileTest : public testing::TaskFolderTest {
     }
 };
 
-TEST_F(JobFileTest, NewTaskFilesMatchTheirExpectedBytes) {
+TEST_F(TaskJobFileTest, NewTaskFilesMatchTheirExpectedBytes) {
     TaskTexts texts = options::InitialTaskTexts();
     saveTwiceExpectingFixture(texts, "new_task");
     EXPECT_EQ(texts.mmoTaskData,
@@ -78,7 +78,7 @@ TEST_F(JobFileTest, NewTaskFilesMatchTheirExpectedBytes) {
     EXPECT_EQ(texts.mmoCopyOptions.lines[4], "/LOG+:" + paths().logFile);
 }
 
-TEST_F(JobFileTest, TaskWithListsBlanksAndEverySwitchFamilyMatchesItsExpectedBytes) {
+TEST_F(TaskJobFileTest, TaskWithListsBlanksAndEverySwitchFamilyMatchesItsExpectedBytes) {
     inputs_.taskName = "Photo Archive";
     inputs_.sourceDirectory = "/home/ana/My Photos/";
     inputs_.destinationDirectory = "/mnt/nas share/Photos";
@@ -86,7 +86,7 @@ TEST_F(JobFileTest, TaskWithListsBlanksAndEverySwitchFamilyMatchesItsExpectedByt
     saveTwiceExpectingFixture(texts, "full_task");
 }
 
-TEST_F(JobFileTest, TextsReadFromFilesAndTrimmedAreStoredWithoutFinalLineBreak) {
+TEST_F(TaskJobFileTest, TextsReadFromFilesAndTrimmedAreStoredWithoutFinalLineBreak) {
     TaskTexts texts = options::InitialTaskTexts();
     texts.mmoCopyOptions = TaskText::fromString("\r\n/MIR\r\n/LOG:C:\\old.log\r\n\r\n").trimmed();
     SaveScriptToFile(inputs_, texts);
@@ -94,7 +94,7 @@ TEST_F(JobFileTest, TextsReadFromFilesAndTrimmedAreStoredWithoutFinalLineBreak) 
     EXPECT_EQ(bytesOf(paths().includeOptionsFile), "::Include Options\r\n");
 }
 
-TEST_F(JobFileTest, OnlyTheLastLogLineGetsThePath) {
+TEST_F(TaskJobFileTest, OnlyTheLastLogLineGetsThePath) {
     TaskTexts texts;
     texts.mmoCopyOptions = TaskText{"/LOG:%s", "/E", "/LOG+:%s", "/NP"};
     SaveScriptToFile(inputs_, texts);
@@ -106,7 +106,7 @@ TEST_F(JobFileTest, OnlyTheLastLogLineGetsThePath) {
     EXPECT_EQ(bytesOf(paths().copyOptionsFile), "/E\r\n");
 }
 
-TEST_F(JobFileTest, EmptyCopyTextIsStoredAsItsHeaderLine) {
+TEST_F(TaskJobFileTest, EmptyCopyTextIsStoredAsItsHeaderLine) {
     TaskTexts texts;
     SaveScriptToFile(inputs_, texts);
     SaveScriptToFile(inputs_, texts);
@@ -115,7 +115,7 @@ TEST_F(JobFileTest, EmptyCopyTextIsStoredAsItsHeaderLine) {
               "/SD:/home/ana/Documents\r\n/DD:/media/backup/Documents\r\n");
 }
 
-TEST_F(JobFileTest, AFileThatCannotBeWrittenStopsTheSaveAndKeepsEarlierFiles) {
+TEST_F(TaskJobFileTest, AFileThatCannotBeWrittenStopsTheSaveAndKeepsEarlierFiles) {
     const auto p = paths();
     fs::create_directory(p.excludeOptionsFile);
     std::ofstream(p.copyOptionsFile) << "old copy options";
@@ -135,7 +135,7 @@ TEST_F(JobFileTest, AFileThatCannotBeWrittenStopsTheSaveAndKeepsEarlierFiles) {
     EXPECT_FALSE(fs::exists(p.tryRunScript));
 }
 
-TEST_F(JobFileTest, InputsThatWouldChangeAPathOrTheEngineCommandAreRefusedBeforeWriting) {
+TEST_F(TaskJobFileTest, InputsThatWouldChangeAPathOrTheEngineCommandAreRefusedBeforeWriting) {
     struct Case {
         const char* name;
         void (*change)(TaskScriptInputs&, TaskTexts&);
