@@ -11,7 +11,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -22,25 +21,31 @@
 #include <QTreeView>
 #include <set>
 
+#include "About.h"
 #include "CommandScript.h"
 #include "InitialTaskTexts.h"
 #include "LogPane.h"
 #include "MainFormWorld.h"
+#include "PropsDlg.h"
 #include "TNewTaskWizard.h"
 #include "TaskFilePaths.h"
 #include "TaskListModel.h"
 #include "TaskProgressWatch.h"
 #include "TaskScriptInputs.h"
 #include "TryRunConsole.h"
+#include "WhenShown.h"
 
 using zantrel::app::PromptAnswer;
 using zantrel::app::PromptButtons;
 using zantrel::app::PromptIcon;
 using zantrel::mainwindow::TaskListModel;
 using zantrel::mainwindow::TaskProgressWatch;
+using zantrel::mainwindow::TfrmAbout;
 using zantrel::mainwindow::TMainForm;
+using zantrel::properties::TPropsDlg;
 using zantrel::scheduler::TTriggerType;
 using zantrel::testing::MainFormWorld;
+using zantrel::testing::whenShown;
 using zantrel::wizard::TNewTaskWizard;
 using zantrel::wizard::WizardPage;
 
@@ -99,34 +104,6 @@ QString readAll(const std::string& path) {
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-// Runs `steps` inside the next modal dialog of that class (and object class name, when
-// given) once it is open; a dialog a failed step left open is closed.
-template <class Dialog>
-void answerModal(const char* className, std::function<void(Dialog&)> steps) {
-    auto* poll = new QTimer;
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, className, steps] {
-        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr ||
-            (className != nullptr && dialog->metaObject()->className() != QString(className) &&
-             !QString(dialog->metaObject()->className()).endsWith(QString("::") + className))) {
-            return;
-        }
-        poll->stop();
-        poll->deleteLater();
-        QPointer<Dialog> open(dialog);
-        steps(*dialog);
-        if (open && open->isVisible() && QTest::currentTestFailed()) {
-            open->reject();
-        }
-    });
-    poll->start();
-}
-template <class Dialog>
-void whenModal(std::function<void(Dialog&)> steps) {
-    answerModal<Dialog>(nullptr, std::move(steps));
-}
-
 // The comment the scheduler holds for a task, read through a scheduler of its own.
 std::string storedComment(MainFormWorld& world, const std::string& scheduledName) {
     auto reader = world.makeScheduler();
@@ -159,7 +136,7 @@ void tickWhileOpen(TMainForm& form) {
 void finishWizard(TMainForm& form, const char* command,
                   const std::function<void(TNewTaskWizard&)>& fill) {
     bool finished = false;
-    whenModal<TNewTaskWizard>([&](TNewTaskWizard& wizard) {
+    whenShown<TNewTaskWizard>([&](TNewTaskWizard& wizard) {
         fill(wizard);
         if (QTest::currentTestFailed()) {
             return;
@@ -459,7 +436,7 @@ class MainFormTest : public QObject {
         TMainForm& form = world.open();
         QCOMPARE(form.SelectedRow(), 0);
         bool checked = false;
-        whenModal<TNewTaskWizard>([&](TNewTaskWizard& wizard) {
+        whenShown<TNewTaskWizard>([&](TNewTaskWizard& wizard) {
             wizard.findChild<QLineEdit*>("edtTaskName")->setText("Backup");
             click(wizard, "btnNext");
             QCOMPARE(wizard.CurrentPage(), WizardPage::wpCustomData);
@@ -518,7 +495,7 @@ class MainFormTest : public QObject {
         // met while the dialog was open refreshes the list once it has closed.
         world.addTask("Zantrel - Gamma", TTriggerType::ttDaily);
         resets = 0;
-        answerModal<QDialog>("TPropsDlg", [&](QDialog& dialog) {
+        whenShown<TPropsDlg>([&](TPropsDlg& dialog) {
             tickWhileOpen(form);
             QCOMPARE(resets, 0);
             QCOMPARE(captions(form), QStringList({"Alpha", "Backup"}));
@@ -541,7 +518,7 @@ class MainFormTest : public QObject {
         // Edit, Cancel: the list is read again; the job file is as it was.
         form.SelectRow(rowOf(form, "Backup"));
         world.addTask("Zantrel - Delta", TTriggerType::ttDaily);
-        answerModal<QDialog>("TPropsDlg", [&](QDialog& dialog) {
+        whenShown<TPropsDlg>([&](TPropsDlg& dialog) {
             dialog.findChild<QLineEdit*>("edtDestination")->setText(folders.path() + "/third");
             click(dialog, "btnCancel");
         });
@@ -781,7 +758,7 @@ class MainFormTest : public QObject {
         MainFormWorld world(true);
         TMainForm& form = world.open();
         QString title;
-        answerModal<QDialog>("TfrmAbout", [&](QDialog& about) {
+        whenShown<TfrmAbout>([&](TfrmAbout& about) {
             title = about.windowTitle();
             click(about, "btnOK");
         });
