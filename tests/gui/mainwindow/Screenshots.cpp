@@ -1,16 +1,18 @@
 // Takes the help pages' pictures of the main window on five sample tasks:
 //   mainwindow_screenshots <folder>   (run on a real display, e.g. Xvfb)
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeView>
 
-#include "CommandScript.h"
 #include "InitialTaskTexts.h"
 #include "MainFormWorld.h"
+#include "TaskJobFile.h"
 #include "TaskListModel.h"
 #include "TaskScriptInputs.h"
 #include "TryRunConsole.h"
@@ -32,6 +34,21 @@ void shoot(const QString& file, const QRect& area) {
     QApplication::primaryScreen()
         ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
         .save(file);
+}
+
+// Triggers `command` and takes a picture of the modal dialog it opens, then cancels it.
+void shootDialog(QWidget& form, const char* command, const QString& file) {
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&poll, file] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            poll.stop();
+            shoot(file, dialog->frameGeometry());
+            dialog->reject();
+        }
+    });
+    poll.start();
+    form.findChild<QAction*>(command)->trigger();
 }
 
 }  // namespace
@@ -59,7 +76,7 @@ int main(int argc, char** argv) {
                                               (folders.path() + "/source/").toStdString(),
                                               (folders.path() + "/backup/").toStdString()};
     auto texts = zantrel::options::InitialTaskTexts();
-    zantrel::scripts::SaveScriptToFileCmd(inputs, texts);
+    zantrel::scripts::SaveScriptToFile(inputs, texts);
 
     zantrel::mainwindow::TMainForm& form = world.open();
     form.SetCommandRunner(ZANTREL_BIN_DIR "/cmdrun");
@@ -94,6 +111,12 @@ int main(int argc, char** argv) {
     emptyMenu->popup(list->viewport()->mapToGlobal(empty));
     shoot(out + "/menu-empty.png", window.united(emptyMenu->geometry()).adjusted(0, 0, 4, 4));
     emptyMenu->hide();
+    form.SelectRow(0);
+
+    // The wizard and the properties dialog as the window opens them, each closed by Cancel.
+    shootDialog(form, "acNew", out + "/wizard-start.png");
+    form.SelectRow(0);
+    shootDialog(form, "acProperties", out + "/properties.png");
     form.SelectRow(0);
 
     form.findChild<QAction*>("acLargeIcons")->trigger();
