@@ -22,7 +22,6 @@
 #include <QToolBar>
 #include <QTreeView>
 #include <QUrl>
-#include <QWindow>
 #include <algorithm>
 #include <vector>
 
@@ -84,13 +83,6 @@ TMainForm::TMainForm(const app::AppContext& context, const app::SettingsFile& se
     }
     timerRefresh_->setObjectName("TimerRefresh");
     connect(timerRefresh_, &QTimer::timeout, this, &TMainForm::refreshTick);
-    // What waited for a dialog we did not open ourselves (a message box of the default error
-    // handler, the log's save dialog) runs once that dialog has given the focus back.
-    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] {
-        if (refreshPending_ || actionsPending_) {
-            QTimer::singleShot(0, this, &TMainForm::afterModal);
-        }
-    });
 
     createActions();
     createViews();
@@ -152,8 +144,30 @@ struct TMainForm::ModalScope {
     TMainForm& form;
 };
 
-bool TMainForm::modalOpen() const {
-    return modalDepth_ > 0 || QApplication::activeModalWidget() != nullptr;
+bool TMainForm::modalOpen() {
+    if (modalDepth_ > 0) {
+        return true;
+    }
+    QWidget* dialog = QApplication::activeModalWidget();
+    // What waits for a dialog we did not open ourselves (a message box of the default error
+    // handler, the log's save dialog) runs once that dialog is hidden.
+    if (dialog != nullptr && dialog != watchedModal_) {
+        if (watchedModal_) {
+            watchedModal_->removeEventFilter(this);
+        }
+        watchedModal_ = dialog;
+        dialog->installEventFilter(this);
+    }
+    return dialog != nullptr;
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == watchedModal_ && event->type() == QEvent::Hide) {
+        watchedModal_->removeEventFilter(this);
+        watchedModal_ = nullptr;
+        QTimer::singleShot(0, this, &TMainForm::afterModal);
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TMainForm::afterModal() {

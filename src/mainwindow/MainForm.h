@@ -102,6 +102,7 @@ class TMainForm : public QMainWindow {
     void ShowFromTray();
 
   protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -114,7 +115,9 @@ class TMainForm : public QMainWindow {
     void refreshTick();
     // Runs what waited for the last modal dialog to close.
     void afterModal();
-    bool modalOpen() const;
+    // Whether a modal dialog is open; one the window did not open itself is watched so that
+    // what it held back runs when it is hidden.
+    bool modalOpen();
     void createSteps();
     void createActions();
     void createMenusAndToolbar();
@@ -162,6 +165,7 @@ class TMainForm : public QMainWindow {
     int modalDepth_ = 0;
     bool refreshPending_ = false;  // a timer tick met a modal dialog
     bool actionsPending_ = false;  // so did UpdateActions
+    QPointer<QWidget> watchedModal_;
 
     QAction* acNew_ = nullptr;
     QAction* acRun_ = nullptr;

@@ -801,6 +801,26 @@ class MainFormTest : public QObject {
         }
     }
 
+    // A dialog the window did not open itself (the log's save dialog, a message box of the
+    // default error handler) holds the timer's refresh back too, until it has closed.
+    void aModalDialogOfAnotherPartPostponesTheTimersRefresh() {
+        MainFormWorld world(true);
+        world.addTask("Zantrel - Alpha", TTriggerType::ttDaily);
+        TMainForm& form = world.open();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.ApplyRefreshSettings(true, 1);
+        world.addTask("Zantrel - Beta", TTriggerType::ttDaily);
+        QDialog other(&form);
+        whenShown<QDialog>([&](QDialog& dialog) {
+            tickWhileOpen(form);
+            QCOMPARE(captions(form), QStringList({"Alpha"}));
+            dialog.reject();
+        });
+        other.exec();
+        QTRY_COMPARE(captions(form), QStringList({"Alpha", "Beta"}));
+    }
+
     void refreshTimerStopsItselfWhileItRefreshes() {
         MainFormWorld world(true);
         world.addTask("Zantrel - Alpha", TTriggerType::ttDaily);
