@@ -188,7 +188,7 @@ std::uint32_t FileCopier::targetMode(const struct stat& source) const {
 
 std::optional<std::uint64_t> FileCopier::copyRegular(int sourceDir, int destDir,
                                                      const FileEntry& entry, bool replaces) {
-    UniqueFd source(openSource(sourceDir, entry.name));
+    platform::UniqueFd source(openSource(sourceDir, entry.name));
     if (source.get() < 0) {
         fail("Opening Source File");
     }
@@ -227,7 +227,7 @@ std::optional<std::uint64_t> FileCopier::copyRegular(int sourceDir, int destDir,
             throw CopyError{error, "Creating Destination File (another run is writing it)"};
         }
     }
-    UniqueFd temp(tempFd);
+    platform::UniqueFd temp(tempFd);
     TemporaryGuard guard(destDir, tempName);
     auto size = static_cast<std::uint64_t>(before.st_size);
     std::uint64_t offset = 0;

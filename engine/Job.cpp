@@ -292,7 +292,7 @@ int Job::runPass(Report& report) {
             return finish();
         }
     }
-    UniqueFd sourceGuard(sourceFd);
+    platform::UniqueFd sourceGuard(sourceFd);
 
     struct stat sourceStat {};
     ::fstat(sourceFd, &sourceStat);
@@ -316,7 +316,7 @@ int Job::runPass(Report& report) {
     if (destFd < 0 && !(errno == ENOENT && options_.listOnly)) {
         return fatal(errno, "Accessing Destination Directory", options_.destination);
     }
-    UniqueFd destGuard(destFd);
+    platform::UniqueFd destGuard(destFd);
 
     Selection selection(options_, now_());
     // At least two workers: one can scan while the other waits on the disk.

@@ -122,8 +122,8 @@ void TreeSync::countPurge(DirectoryJob job, PurgeCensus& census) {
     const std::uint64_t level = job.level;
     // Names and kinds are all the census needs: no stat per file.
     auto here = std::make_shared<FolderHandle>(liveHandles_);
-    UniqueFd& source = here->source;
-    UniqueFd& dest = here->dest;
+    platform::UniqueFd& source = here->source;
+    platform::UniqueFd& dest = here->dest;
     source.reset(openFolder(job, false));
     dest.reset(openFolder(job, true));
     job.parent.reset();
@@ -338,7 +338,7 @@ void TreeSync::finishFolders() {
         auto slash = folder.relative.rfind('/');
         std::string name =
             slash == std::string::npos ? folder.relative : folder.relative.substr(slash + 1);
-        UniqueFd parent(
+        platform::UniqueFd parent(
             folder.relative.empty()
                 ? ::dup(destRoot_)
                 : openDirectoryBeneath(destRoot_, slash == std::string::npos
@@ -361,9 +361,10 @@ int TreeSync::ensureDestination(const DirectoryJob& job, std::uint32_t mode) {
     // Usually the parent exists (its own job made it): one mkdir, whatever the depth.
     auto lastSlash = relative.rfind('/');
     if (lastSlash != std::string::npos) {
-        UniqueFd parent(job.parent && job.parent->dest.get() >= 0
-                            ? ::dup(job.parent->dest.get())
-                            : openDirectoryBeneath(destRoot_, relative.substr(0, lastSlash)));
+        platform::UniqueFd parent(
+            job.parent && job.parent->dest.get() >= 0
+                ? ::dup(job.parent->dest.get())
+                : openDirectoryBeneath(destRoot_, relative.substr(0, lastSlash)));
         if (parent.get() >= 0) {
             const char* name = relative.c_str() + lastSlash + 1;
             bool created = ::mkdirat(parent.get(), name, 0777) == 0;
@@ -446,8 +447,8 @@ void TreeSync::processDirectory(DirectoryJob job) {
         const std::string srcPath = sourcePath(job.relative);
         const std::string dstPath = destPath(job.relative);
         auto here = std::make_shared<FolderHandle>(liveHandles_);
-        UniqueFd& source = here->source;
-        UniqueFd& dest = here->dest;
+        platform::UniqueFd& source = here->source;
+        platform::UniqueFd& dest = here->dest;
         source.reset(openFolder(job, false));
         int sourceError = source.get() < 0 ? errno : 0;
         bool destMissing = job.destMissing || destRoot_ < 0;
@@ -749,7 +750,7 @@ bool TreeSync::removeLeftover(int destDir, const FileEntry& entry) {
     }
     if (entry.kind == EntryKind::File) {
         // Every writer holds a lock on its temporary for as long as it writes it.
-        UniqueFd fd(
+        platform::UniqueFd fd(
             ::openat(destDir, entry.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         if (fd.get() < 0 || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
             return false;

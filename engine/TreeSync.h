@@ -53,8 +53,8 @@ class TreeSync {
         ~FolderHandle() { --live_; }
         FolderHandle(const FolderHandle&) = delete;
         FolderHandle& operator=(const FolderHandle&) = delete;
-        UniqueFd source;
-        UniqueFd dest;
+        platform::UniqueFd source;
+        platform::UniqueFd dest;
 
       private:
         std::atomic<int>& live_;

@@ -10,6 +10,7 @@
 
 #include "AtomicFile.h"
 #include "PlatformError.h"
+#include "UniqueFd.h"
 
 namespace zantrel::taskservice {
 namespace {
@@ -46,26 +47,10 @@ void refuseLink(const struct stat& info, const std::string& path) {
     }
 }
 
-class Descriptor {
-  public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
-
 }  // namespace
 
 std::string readOwnFile(const std::string& path, std::size_t limit) {
-    Descriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    platform::UniqueFd file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
     if (file.get() < 0) {
         if (errno == ELOOP) {
             throw PlatformError(ErrorCode::AccessDenied,

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "PlatformError.h"
+#include "Utf8.h"
 
 namespace zantrel::taskservice {
 namespace {
@@ -22,24 +23,6 @@ std::string codeText(std::uint32_t code) {
     char text[16];
     std::snprintf(text, sizeof text, "U+%04X", code);
     return text;
-}
-
-void appendUtf8(std::string& out, std::uint32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
 }
 
 // One UTF-8 sequence at `at`: its code point and length, nullopt when it is not valid
@@ -255,7 +238,7 @@ std::string fromUtf16(std::string_view bytes, bool bigEndian, const std::string&
         } else if (code >= 0xDC00 && code <= 0xDFFF) {
             fail(at);
         }
-        appendUtf8(out, code);
+        platform::appendUtf8(out, code);
     }
     return out;
 }

@@ -13,32 +13,11 @@
 #include <vector>
 
 #include "PlatformError.h"
+#include "UniqueFd.h"
 
 namespace zantrel::mainwindow {
 
 namespace {
-
-class Descriptor {
-  public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    // Closes now and reports whether the last write-back succeeded.
-    bool close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-  private:
-    int fd_;
-};
 
 [[noreturn]] void fail(const std::string& what) {
     throw platform::PlatformError::fromErrno(errno, what);
@@ -107,7 +86,7 @@ int createBeside(const std::string& to, std::string& temporary) {
 }  // namespace
 
 std::shared_ptr<const LogFile> LogFile::open(const std::string& path) {
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    platform::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) {
         fail("Cannot open " + path);
     }
@@ -166,7 +145,7 @@ void writeAll(int fd, std::string_view bytes, const std::string& name) {
 void replaceFile(const std::string& to,
                  const std::function<void(int fd, const std::string& name)>& fill) {
     std::string temporary;
-    Descriptor out(createBeside(to, temporary));
+    platform::UniqueFd out(createBeside(to, temporary));
     try {
         fill(out.get(), temporary);
         if (!out.close()) {
@@ -182,7 +161,7 @@ void replaceFile(const std::string& to,
 }
 
 void copyFileOver(const std::string& from, const std::string& to, const std::atomic<bool>* stop) {
-    Descriptor in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    platform::UniqueFd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0) {
         fail("Cannot open " + from);
     }

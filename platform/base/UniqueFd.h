@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-namespace zantrel::engine {
+namespace zantrel::platform {
 
 // Owns one file descriptor and closes it when it goes.
 class UniqueFd {
@@ -19,9 +19,15 @@ class UniqueFd {
         }
         fd_ = fd;
     }
+    // Closes now; false when the close reported an error (a failed write-back).
+    bool close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd < 0 || ::close(fd) == 0;
+    }
 
   private:
     int fd_;
 };
 
-}  // namespace zantrel::engine
+}  // namespace zantrel::platform
