@@ -126,7 +126,7 @@ bool showNotice(const ShownNotice& notice, std::chrono::seconds waitLimit, std::
     if (r >= 0) {
         r = sd_bus_message_append(call.get(), "i", -1);
     }
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_error error{};  // all null, as SD_BUS_ERROR_NULL (a compound literal C++ lacks)
     sd_bus_message* rawReply = nullptr;
     if (r >= 0) {
         r = sd_bus_call(bus.get(), call.get(), 10 * 1000 * 1000, &error, &rawReply);
