@@ -30,15 +30,9 @@ namespace {
 using namespace std::chrono_literals;
 namespace st = schedd::testing;
 
-bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = 20s) {
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(50ms);
-    }
-    return true;
+// The bus and the notification helper start slower than schedd alone.
+bool waitFor(const std::function<bool()>& condition) {
+    return st::waitFor(condition, 20s);
 }
 
 std::string readText(const std::string& path) {

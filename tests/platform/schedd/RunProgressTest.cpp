@@ -23,13 +23,7 @@ using namespace std::chrono_literals;
 using testing::utc;
 
 bool waitFor(const std::function<bool()>& condition) {
-    for (int tries = 0; tries < 1500; ++tries) {
-        if (condition()) {
-            return true;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    return condition();
+    return testing::waitFor(condition, 30s);
 }
 
 std::string readText(const std::string& path) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -43,5 +45,9 @@ void registerTask(const std::shared_ptr<taskservice::TaskStore>& store, const st
                   const taskservice::TaskDefinition& definition);
 // Lines in the file (0 when missing).
 int lineCount(const std::string& file);
+
+// Polls `condition` until it holds (true) or `limit` has passed (false).
+bool waitFor(const std::function<bool()>& condition,
+             std::chrono::milliseconds limit = std::chrono::seconds(10));
 
 }  // namespace zantrel::schedd::testing

@@ -34,16 +34,7 @@ namespace {
 using namespace std::chrono_literals;
 using taskservice::RunStatus;
 
-bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = 10s) {
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(50ms);
-    }
-    return true;
-}
+using testing::waitFor;
 
 // A process is gone when it does not exist or only its zombie is left.
 bool processGone(pid_t pid) {
