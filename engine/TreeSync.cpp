@@ -28,6 +28,7 @@ namespace {
 constexpr std::uint64_t kSharedCopyBytes = 8ull << 20;  // below this one worker copies a folder
 constexpr std::size_t kSharedCopyFiles = 256;           // nor below this many files
 constexpr std::uint64_t kGuardMinimum = 1000;  // fewer deleted files never trip the share rule
+constexpr std::size_t kGuardListingBytes = 64u << 20;  // the guard's listings kept for the copy
 
 std::string lowerCase(std::string_view text) {
     std::string result(text);
@@ -69,7 +70,8 @@ TreeSync::TreeSync(const Options& options, const Selection& selection, Report& r
       pool_(pool),
       copier_(options, [&report](int percent) { report.writeProgress(percent); }),
       sourceBase_(stripSlashes(options.source)),
-      destBase_(stripSlashes(options.destination)) {}
+      destBase_(stripSlashes(options.destination)),
+      listings_(kGuardListingBytes) {}
 
 void TreeSync::run(int sourceRoot, int destRoot, bool destRootCreated) {
     sourceRoot_ = sourceRoot;
@@ -99,6 +101,7 @@ void TreeSync::run(int sourceRoot, int destRoot, bool destRootCreated) {
         processDirectory(std::move(root));
     });
     pool_.waitIdle();
+    listings_.clear();
     if (!cancelRequested()) {
         finishFolders();
     }
@@ -188,6 +191,7 @@ void TreeSync::countPurge(DirectoryJob job, PurgeCensus& census) {
         census.deletedFiles += removal.files;
         census.deletedFolders += removal.folders;
     }
+    listings_.put(relative, std::move(sources), std::move(dests));
 }
 
 std::string TreeSync::purgeRefusal(const PurgeCensus& census) const {
@@ -218,9 +222,10 @@ std::string TreeSync::purgeRefusal(const PurgeCensus& census) const {
 }
 
 bool TreeSync::listFolder(int fd, std::vector<FileEntry>& entries) {
-    if (!scanDirectory(fd, entries, true)) {
-        return false;
-    }
+    return scanDirectory(fd, entries, true) && lookUpEntries(fd, entries);
+}
+
+bool TreeSync::lookUpEntries(int fd, std::vector<FileEntry>& entries) {
     // A large folder's entries are looked up by every idle worker, in slices.
     constexpr std::size_t kSlice = 512;
     std::atomic<int> failure{0};
@@ -464,10 +469,16 @@ void TreeSync::processDirectory(DirectoryJob job) {
         // Both sides are listed at once when a worker is free.
         std::vector<FileEntry> sources;
         std::vector<FileEntry> dests;
+        // The purge guard may have read this folder already: then only the lookups are left.
+        const bool listed = listings_.take(job.relative, sources, dests);
+        if (listed && dest.get() < 0) {
+            dests.clear();
+        }
         if (sourceError == 0 && destError == 0) {
             pool_.parallelFor(dest.get() >= 0 ? 2 : 1, [&](std::size_t side) {
-                if (!listFolder(side == 0 ? source.get() : dest.get(),
-                                side == 0 ? sources : dests)) {
+                int fd = side == 0 ? source.get() : dest.get();
+                auto& entries = side == 0 ? sources : dests;
+                if (!(listed ? lookUpEntries(fd, entries) : listFolder(fd, entries))) {
                     (side == 0 ? sourceError : destError) = errno != 0 ? errno : EIO;
                 }
             });

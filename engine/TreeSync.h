@@ -11,6 +11,7 @@
 
 #include "Directory.h"
 #include "FileCopier.h"
+#include "ListingCache.h"
 #include "Options.h"
 #include "Report.h"
 #include "RunStats.h"
@@ -87,6 +88,8 @@ class TreeSync {
     std::shared_ptr<FolderHandle> lendable(const std::shared_ptr<FolderHandle>& handle) const;
     // scanDirectory with every entry looked up, spread over the workers in a large folder.
     bool listFolder(int fd, std::vector<FileEntry>& entries);
+    // The lookups of listFolder for a listing read earlier; vanished entries are dropped.
+    bool lookUpEntries(int fd, std::vector<FileEntry>& entries);
     void countPurge(DirectoryJob job, PurgeCensus& census);
     // The guard's refusal, or "" when the purge may go ahead.
     std::string purgeRefusal(const PurgeCensus& census) const;
@@ -135,6 +138,7 @@ class TreeSync {
     std::string sourceBase_;
     std::string destBase_;
     mutable std::atomic<int> liveHandles_{0};
+    ListingCache listings_;
     std::mutex foldersMutex_;
     std::vector<FolderFinish> folderFinishes_;
     std::mutex movedMutex_;

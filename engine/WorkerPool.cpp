@@ -38,7 +38,9 @@ void WorkerPool::waitIdle() {
 void WorkerPool::workLoop() {
     std::unique_lock lock(mutex_);
     for (;;) {
+        ++waiting_;
         wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+        --waiting_;
         if (jobs_.empty()) {
             return;  // stopping
         }
@@ -80,10 +82,23 @@ void WorkerPool::parallelFor(std::size_t count, const std::function<void(std::si
             }
         }
     };
+    // Only workers that are idle now are asked to help: a helper queued behind busy workers
+    // starts late, and a caller waiting for it holds up a worker that could work.
+    std::size_t helpers = 0;
+    {
+        std::lock_guard lock(mutex_);
+        helpers = std::min(count - 1, waiting_ > jobs_.size() ? waiting_ - jobs_.size() : 0);
+    }
+    if (helpers == 0) {
+        for (std::size_t i = 0; i < count; ++i) {
+            body(i);
+        }
+        return;
+    }
     auto shared = std::make_shared<Shared>();
     shared->count = count;
     shared->body = &body;
-    for (std::size_t i = 1; i < std::min<std::size_t>(threads_.size(), count); ++i) {
+    for (std::size_t i = 0; i < helpers; ++i) {
         post([shared] { shared->work(); });
     }
     shared->work();

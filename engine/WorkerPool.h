@@ -22,8 +22,8 @@ class WorkerPool {
     // Blocks until every posted job, and every job those posted, has finished.
     void waitIdle();
 
-    // Runs body(0 .. count-1) on the calling thread and any idle workers; returns when all
-    // are done. `body` must not throw.
+    // Runs body(0 .. count-1) on the calling thread and the workers idle at the call;
+    // returns when all are done. `body` must not throw.
     void parallelFor(std::size_t count, const std::function<void(std::size_t)>& body);
 
   private:
@@ -34,6 +34,7 @@ class WorkerPool {
     std::condition_variable idle_;
     std::vector<std::function<void()>> jobs_;
     std::size_t running_ = 0;
+    std::size_t waiting_ = 0;  // workers asleep for want of jobs
     bool stopping_ = false;
     std::vector<std::thread> threads_;
 };
