@@ -52,6 +52,24 @@ long openBeneath(int root, const char* relative) {
 
 }  // namespace
 
+int walkComponents(int root, const std::string& relative, const WalkStep& step) {
+    int current = ::dup(root);
+    for (std::size_t start = 0; current >= 0 && !relative.empty();) {
+        std::size_t slash = relative.find('/', start);
+        std::size_t end = slash == std::string::npos ? relative.size() : slash;
+        int next = step(current, relative.substr(start, end - start), end);
+        int saved = errno;
+        ::close(current);
+        errno = saved;
+        current = next;
+        if (slash == std::string::npos) {
+            break;
+        }
+        start = slash + 1;
+    }
+    return current;
+}
+
 int openSubdirectory(int parent, const std::string& name) {
     return openDirectoryAt(parent, name.c_str());
 }
@@ -66,23 +84,9 @@ int openDirectoryBeneath(int root, const std::string& relative) {
             return static_cast<int>(fd);
         }
         // Older kernels: walk one component at a time, refusing links at every step.
-        int current = ::dup(root);
-        std::size_t start = 0;
-        while (current >= 0 && start <= relative.size()) {
-            std::size_t slash = relative.find('/', start);
-            std::string part =
-                relative.substr(start, slash == std::string::npos ? slash : slash - start);
-            int next = openDirectoryAt(current, part.c_str());
-            int saved = errno;
-            ::close(current);
-            errno = saved;
-            current = next;
-            if (slash == std::string::npos) {
-                break;
-            }
-            start = slash + 1;
-        }
-        return current;
+        return walkComponents(root, relative, [](int folder, const std::string& name, auto) {
+            return openDirectoryAt(folder, name.c_str());
+        });
     }
     // Deeper than PATH_MAX: resolve it in pieces just under that length, so the cost stays
     // a few calls whatever the depth.

@@ -13,6 +13,12 @@ namespace zantrel::engine {
 // directory `root` without following any symbolic link on the way. Returns -1 with errno set.
 int openDirectoryBeneath(int root, const std::string& relative);
 
+// Walks `relative` one component at a time from a copy of `root`: `step(folder, name, end)`
+// returns the next folder's descriptor, `end` being where the path up to `name` ends in
+// `relative`. Returns the last descriptor, or -1 with the failed step's errno.
+using WalkStep = std::function<int(int folder, const std::string& name, std::size_t end)>;
+int walkComponents(int root, const std::string& relative, const WalkStep& step);
+
 // Opens the subdirectory `name` of `parent`, never following a link; -1 with errno.
 int openSubdirectory(int parent, const std::string& name);
 

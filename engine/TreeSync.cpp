@@ -386,40 +386,24 @@ int TreeSync::ensureDestination(const DirectoryJob& job, std::uint32_t mode) {
             return fd;
         }
     }
-    int current = ::dup(destRoot_);
-    std::size_t start = 0;
     bool createdLast = false;
-    while (current >= 0 && !relative.empty()) {
-        std::size_t slash = relative.find('/', start);
-        std::string part =
-            relative.substr(start, slash == std::string::npos ? slash : slash - start);
-        createdLast = false;
-        if (::mkdirat(current, part.c_str(), 0777) == 0) {
-            createdLast = true;
-            stats_.dirs.add(Column::Copied);
-            // A folder /S creates on the way down gets its source's attributes too.
-            struct stat st {};
-            std::string created = relative.substr(0, slash);
-            if (slash != std::string::npos &&
-                ::fstatat(sourceRoot_, created.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-                finishFolderLater(created, st);
+    int current = walkComponents(
+        destRoot_, relative, [&](int folder, const std::string& name, std::size_t end) {
+            createdLast = ::mkdirat(folder, name.c_str(), 0777) == 0;
+            if (createdLast) {
+                stats_.dirs.add(Column::Copied);
+                // A folder /S creates on the way down gets its source's attributes too.
+                struct stat st {};
+                std::string created = relative.substr(0, end);
+                if (end < relative.size() &&
+                    ::fstatat(sourceRoot_, created.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+                    finishFolderLater(created, st);
+                }
+            } else if (errno != EEXIST) {
+                return -1;
             }
-        } else if (errno != EEXIST) {
-            int saved = errno;
-            ::close(current);
-            errno = saved;
-            return -1;
-        }
-        int next = ::openat(current, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        int saved = errno;
-        ::close(current);
-        errno = saved;
-        current = next;
-        if (slash == std::string::npos) {
-            break;
-        }
-        start = slash + 1;
-    }
+            return ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        });
     if (current >= 0 && createdLast && (options_.copies('A') || options_.copies('S'))) {
         ::fchmod(current, (mode & 07777) | 0700);
     }
