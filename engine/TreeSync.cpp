@@ -123,7 +123,8 @@ void TreeSync::countPurge(DirectoryJob job, PurgeCensus& census) {
     }
     const std::string& relative = job.relative;
     const std::uint64_t level = job.level;
-    // Names and kinds are all the census needs: no stat per file.
+    // The census needs only names and kinds, but the copy pass needs the lookups too: done
+    // here, while the folder's entries are still in the processor's caches.
     auto here = std::make_shared<FolderHandle>(liveHandles_);
     platform::UniqueFd& source = here->source;
     platform::UniqueFd& dest = here->dest;
@@ -137,8 +138,7 @@ void TreeSync::countPurge(DirectoryJob job, PurgeCensus& census) {
     std::vector<FileEntry> dests;
     std::atomic<bool> listed{true};
     pool_.parallelFor(2, [&](std::size_t side) {
-        if (!scanDirectory(side == 0 ? source.get() : dest.get(), side == 0 ? sources : dests,
-                           true)) {
+        if (!listFolder(side == 0 ? source.get() : dest.get(), side == 0 ? sources : dests)) {
             listed = false;
         }
     });
@@ -191,7 +191,7 @@ void TreeSync::countPurge(DirectoryJob job, PurgeCensus& census) {
         census.deletedFiles += removal.files;
         census.deletedFolders += removal.folders;
     }
-    listings_.put(relative, std::move(sources), std::move(dests));
+    listings_.put(relative, sources, dests);
 }
 
 std::string TreeSync::purgeRefusal(const PurgeCensus& census) const {
@@ -222,10 +222,9 @@ std::string TreeSync::purgeRefusal(const PurgeCensus& census) const {
 }
 
 bool TreeSync::listFolder(int fd, std::vector<FileEntry>& entries) {
-    return scanDirectory(fd, entries, true) && lookUpEntries(fd, entries);
-}
-
-bool TreeSync::lookUpEntries(int fd, std::vector<FileEntry>& entries) {
+    if (!scanDirectory(fd, entries, true)) {
+        return false;
+    }
     // A large folder's entries are looked up by every idle worker, in slices.
     constexpr std::size_t kSlice = 512;
     std::atomic<int> failure{0};
@@ -453,16 +452,13 @@ void TreeSync::processDirectory(DirectoryJob job) {
         // Both sides are listed at once when a worker is free.
         std::vector<FileEntry> sources;
         std::vector<FileEntry> dests;
-        // The purge guard may have read this folder already: then only the lookups are left.
-        const bool listed = listings_.take(job.relative, sources, dests);
-        if (listed && dest.get() < 0) {
-            dests.clear();
-        }
-        if (sourceError == 0 && destError == 0) {
+        // The purge guard may have listed this folder already.
+        const bool listed = sourceError == 0 && destError == 0 && dest.get() >= 0 &&
+                            listings_.take(job.relative, sources, dests);
+        if (!listed && sourceError == 0 && destError == 0) {
             pool_.parallelFor(dest.get() >= 0 ? 2 : 1, [&](std::size_t side) {
-                int fd = side == 0 ? source.get() : dest.get();
-                auto& entries = side == 0 ? sources : dests;
-                if (!(listed ? lookUpEntries(fd, entries) : listFolder(fd, entries))) {
+                if (!listFolder(side == 0 ? source.get() : dest.get(),
+                                side == 0 ? sources : dests)) {
                     (side == 0 ? sourceError : destError) = errno != 0 ? errno : EIO;
                 }
             });

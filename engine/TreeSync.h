@@ -88,8 +88,6 @@ class TreeSync {
     std::shared_ptr<FolderHandle> lendable(const std::shared_ptr<FolderHandle>& handle) const;
     // scanDirectory with every entry looked up, spread over the workers in a large folder.
     bool listFolder(int fd, std::vector<FileEntry>& entries);
-    // The lookups of listFolder for a listing read earlier; vanished entries are dropped.
-    bool lookUpEntries(int fd, std::vector<FileEntry>& entries);
     void countPurge(DirectoryJob job, PurgeCensus& census);
     // The guard's refusal, or "" when the purge may go ahead.
     std::string purgeRefusal(const PurgeCensus& census) const;
