@@ -123,8 +123,9 @@ void TreeSync::countPurge(DirectoryJob job, PurgeCensus& census) {
     }
     const std::string& relative = job.relative;
     const std::uint64_t level = job.level;
-    // The census needs only names and kinds, but the copy pass needs the lookups too: done
-    // here, while the folder's entries are still in the processor's caches.
+    // The census needs only names and kinds. While the listings can be kept for the copy
+    // pass, its lookups are done here too, while the entries are still in the caches.
+    const bool kept = !listings_.full();
     auto here = std::make_shared<FolderHandle>(liveHandles_);
     platform::UniqueFd& source = here->source;
     platform::UniqueFd& dest = here->dest;
@@ -138,7 +139,9 @@ void TreeSync::countPurge(DirectoryJob job, PurgeCensus& census) {
     std::vector<FileEntry> dests;
     std::atomic<bool> listed{true};
     pool_.parallelFor(2, [&](std::size_t side) {
-        if (!listFolder(side == 0 ? source.get() : dest.get(), side == 0 ? sources : dests)) {
+        int fd = side == 0 ? source.get() : dest.get();
+        auto& entries = side == 0 ? sources : dests;
+        if (!(kept ? listFolder(fd, entries) : scanDirectory(fd, entries, true))) {
             listed = false;
         }
     });
@@ -191,7 +194,9 @@ void TreeSync::countPurge(DirectoryJob job, PurgeCensus& census) {
         census.deletedFiles += removal.files;
         census.deletedFolders += removal.folders;
     }
-    listings_.put(relative, sources, dests);
+    if (kept) {
+        listings_.put(relative, std::move(sources), std::move(dests));
+    }
 }
 
 std::string TreeSync::purgeRefusal(const PurgeCensus& census) const {
