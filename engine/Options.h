@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -111,6 +112,9 @@ struct Options {
 
     // The switches as given, normalised to upper case, for the job header.
     std::vector<std::string> switchesGiven;
+
+    // Not a switch: how much of its listings the purge guard may keep for the copy pass.
+    std::size_t guardListingBytes = 64u << 20;
 
     bool operator==(const Options&) const = default;
 

@@ -28,7 +28,6 @@ namespace {
 constexpr std::uint64_t kSharedCopyBytes = 8ull << 20;  // below this one worker copies a folder
 constexpr std::size_t kSharedCopyFiles = 256;           // nor below this many files
 constexpr std::uint64_t kGuardMinimum = 1000;  // fewer deleted files never trip the share rule
-constexpr std::size_t kGuardListingBytes = 64u << 20;  // the guard's listings kept for the copy
 
 std::string lowerCase(std::string_view text) {
     std::string result(text);
@@ -71,7 +70,7 @@ TreeSync::TreeSync(const Options& options, const Selection& selection, Report& r
       copier_(options, [&report](int percent) { report.writeProgress(percent); }),
       sourceBase_(stripSlashes(options.source)),
       destBase_(stripSlashes(options.destination)),
-      listings_(kGuardListingBytes) {}
+      listings_(options.guardListingBytes) {}
 
 void TreeSync::run(int sourceRoot, int destRoot, bool destRootCreated) {
     sourceRoot_ = sourceRoot;

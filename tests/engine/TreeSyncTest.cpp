@@ -6,6 +6,8 @@
 #include <set>
 #include <tuple>
 
+#include "CommandLine.h"
+#include "Job.h"
 #include "TreeFixture.h"
 
 namespace zantrel::engine::test {
@@ -159,6 +161,37 @@ TEST_F(TreeSyncTest, MirrorReproducesTheSourceTree) {
     EXPECT_EQ(run({"/MIR", "/COPY:D"}), 1) << log_;
     EXPECT_NE(fs::status(dst_ / "readonly").permissions(), fs::perms(0555));
     EXPECT_NE(mtimeOf(dst_ / "a"), mtimeOf(src_ / "a"));
+}
+
+// The purge guard hands its listings to the copy pass while they fit its budget; past it
+// the copy pass reads the folders itself. Both must give the same mirror.
+TEST_F(TreeSyncTest, MirrorIsTheSameWhateverTheGuardKeepsForTheCopyPass) {
+    for (int folder = 0; folder < 6; ++folder) {
+        std::string name = "f" + std::to_string(folder);
+        writeFile(src_ / name / "same", "s", 1000);
+        writeFile(src_ / name / "changed", "new", 2000);
+        writeFile(src_ / name / "sub/new", "n");
+    }
+    auto mirror = [&](std::size_t budget) {
+        fs::remove_all(dst_);
+        for (int folder = 0; folder < 6; ++folder) {
+            std::string name = "f" + std::to_string(folder);
+            writeFile(dst_ / name / "same", "s", 1000);
+            writeFile(dst_ / name / "changed", "old", 1500);
+            writeFile(dst_ / name / "extra", "x");
+        }
+        Options options =
+            parseCommandLine({src_.string(), dst_.string(), "/MIR", "/LOG:" + logPath_.string()});
+        options.guardListingBytes = budget;
+        int code = Job(options).run();
+        log_ = readFile(logPath_);
+        return code;
+    };
+    for (std::size_t budget : {std::size_t{64} << 20, std::size_t{2000}, std::size_t{0}}) {
+        EXPECT_EQ(mirror(budget), 3) << budget << "\n" << log_;
+        EXPECT_EQ(snapshot(src_), snapshot(dst_)) << budget;
+        EXPECT_EQ(run({"/MIR"}), 0) << budget << "\n" << log_;
+    }
 }
 
 TEST_F(TreeSyncTest, MoveDeletesOnlyWhatWasCopied) {
