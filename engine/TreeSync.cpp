@@ -155,6 +155,9 @@ void TreeSync::countPurge(DirectoryJob job, PurgeCensus& census) {
     const std::string srcPath = sourcePath(relative);
     const std::string dstPath = destPath(relative);
     const bool subdirs = subdirectoriesAllowed(level);
+    // Counted here and added once: the workers would contend for the shared counters.
+    std::uint64_t destFiles = 0;
+    std::uint64_t deletedFiles = 0;
     auto s = sources.begin();
     for (const auto& entry : dests) {
         while (s != sources.end() && s->name < entry.name) {
@@ -162,10 +165,10 @@ void TreeSync::countPurge(DirectoryJob job, PurgeCensus& census) {
         }
         const bool inSource = s != sources.end() && s->name == entry.name;
         if (entry.kind != EntryKind::Directory) {
-            ++census.destFiles;
+            ++destFiles;
             if (!inSource && !isTemporaryName(entry.name) &&
                 !keptInExtraFolder(srcPath, dstPath, entry, st.st_dev)) {
-                ++census.deletedFiles;
+                ++deletedFiles;
             }
             continue;
         }
@@ -189,10 +192,12 @@ void TreeSync::countPurge(DirectoryJob job, PurgeCensus& census) {
                                      device);
         };
         auto removal = removeTreeKeeping(dest.get(), entry.name, keep, {}, true);
-        census.destFiles += seen;
-        census.deletedFiles += removal.files;
+        destFiles += seen;
+        deletedFiles += removal.files;
         census.deletedFolders += removal.folders;
     }
+    census.destFiles += destFiles;
+    census.deletedFiles += deletedFiles;
     if (kept) {
         listings_.put(relative, std::move(sources), std::move(dests));
     }

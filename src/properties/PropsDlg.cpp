@@ -178,10 +178,9 @@ QWidget* TPropsDlg::buildTaskPage() {
         row->addWidget(button);
         return row;
     };
-    auto* tip = new QLabel(
-        "Tip: write a folder as an absolute path (/home/me/documents), as a path in your home "
-        "folder (~/documents) or as a network path (//myserver/teamdocuments).",
-        page);
+    auto* tip = new QLabel(QString::fromUtf8(scripts::kDirectoryTip.data(),
+                                             static_cast<qsizetype>(scripts::kDirectoryTip.size())),
+                           page);
     tip->setWordWrap(true);
     edtCreator_ = new QLineEdit(page);
     edtCreator_->setObjectName("edtCreator");

@@ -30,6 +30,12 @@ bool isBlockedDirectoryCharacter(char32_t character);
 std::optional<std::string> applyDirectoryRule(std::string_view path,
                                               std::string_view homeDirectory);
 
+// The tip under the directory boxes, naming the forms the rule accepts.
+inline constexpr std::string_view kDirectoryTip =
+    "Tip: a directory is written as an absolute path (/home/ana/Documents), as a path in your "
+    "home folder (~/Documents), or as a network path (//myserver/teamdocuments or "
+    "smb://myserver/teamdocuments).";
+
 // The user's home folder: $HOME, else the password database entry of the effective user.
 std::string currentHomeDirectory();
 

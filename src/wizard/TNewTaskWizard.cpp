@@ -300,11 +300,10 @@ QWidget* TNewTaskWizard::buildCustomDataPage() {
     edtDestinationDirectory_ = addDirectoryRow("edtDestinationDirectory", "btnBrowseDestination",
                                                "&Destination directory:");
     layout->addSpacing(12);
-    auto* tip = wrappedLabel(
-        "Tip: a directory is written as an absolute path (/home/ana/Documents), as a path in "
-        "your home folder (~/Documents), or as a network path (//myserver/teamdocuments or "
-        "smb://myserver/teamdocuments).",
-        page);
+    auto* tip =
+        wrappedLabel(QString::fromUtf8(scripts::kDirectoryTip.data(),
+                                       static_cast<qsizetype>(scripts::kDirectoryTip.size())),
+                     page);
     tip->setObjectName("lblDirectoryTip");
     layout->addWidget(tip);
     layout->addStretch();

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "ControlSocketPath.h"
+#include "CtlRun.h"
 #include "PlatformError.h"
 #include "ScheddTestSupport.h"
 #include "SchedulerClient.h"
@@ -38,14 +39,8 @@ class CtlCommandsTest : public ::testing::Test {
         store_ = schedd::testing::makeStore(folder_.path() + "/store", clock_);
     }
 
-    // Runs one command line; answers what it printed. Throws what the command throws.
     std::string run(std::vector<std::string> arguments, const std::string& input = "") {
-        std::ostringstream out;
-        std::istringstream in(input);
-        auto service =
-            std::make_shared<SchedulerClient>(folder_.path() + "/no.socket", store_->root());
-        CtlCommands(store_, service, out, err_).execute(parseInvocation(arguments), in);
-        return out.str();
+        return testing::runCtl(store_, folder_.path(), err_, arguments, input);
     }
 
     std::uint32_t failureCode(std::vector<std::string> arguments, const std::string& input = "") {

@@ -8,6 +8,7 @@
 
 #include "AtomicFile.h"
 #include "CtlCommands.h"
+#include "CtlRun.h"
 #include "ProgressFolder.h"
 #include "ScheddTestSupport.h"
 #include "SchedulerClient.h"
@@ -35,12 +36,7 @@ class ShowProgressTest : public ::testing::Test {
     ~ShowProgressTest() override { ::unsetenv("XDG_RUNTIME_DIR"); }
 
     std::string run(std::vector<std::string> arguments, const std::string& input = "") {
-        std::ostringstream out;
-        std::istringstream in(input);
-        auto service =
-            std::make_shared<SchedulerClient>(folder_.path() + "/no.socket", store_->root());
-        CtlCommands(store_, service, out, err_).execute(parseInvocation(arguments), in);
-        return out.str();
+        return testing::runCtl(store_, folder_.path(), err_, arguments, input);
     }
 
     void writeProgress(const std::string& task, long pid, std::uint64_t filesCopied) {
