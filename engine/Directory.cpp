@@ -247,6 +247,9 @@ TreeRemoval removeTreeKeeping(int parentFd, const std::string& name, const KeepE
     };
     std::vector<RemovalFrame> stack;
     int current = enterFolder(parentFd, name, name, stack);
+    if (current < 0 && errno == ENOENT) {
+        return result;  // gone since it was listed: nothing left to remove
+    }
     if (current < 0) {
         failed(errno, "Purging Directory", name);
         ++result.failedFolders;

@@ -55,7 +55,8 @@ using RemovalError =
 // Deletes the directory `name` in `parentFd` with everything in it that `keep` does not
 // keep, never following links. Holds at most two descriptors whatever the depth: it climbs
 // back through "..", checking each folder is still the one it came down from. A dry run
-// counts what it would delete and changes nothing.
+// counts what it would delete and changes nothing. A `name` that no longer exists is no
+// failure: there is nothing to remove.
 TreeRemoval removeTreeKeeping(int parentFd, const std::string& name, const KeepEntry& keep,
                               const RemovalError& onError, bool dryRun = false);
 

@@ -731,7 +731,8 @@ void TreeSync::handleExtra(int destDir, const std::string& sourcePath, const std
     if (purge && selected) {
         progressActivity(progress::ProgressPhase::Purging, destPath, entry.name);
     }
-    if (purge && selected && ::unlinkat(destDir, entry.name.c_str(), 0) != 0) {
+    // One already gone (the listing may be from the guard's pass) is no failure.
+    if (purge && selected && ::unlinkat(destDir, entry.name.c_str(), 0) != 0 && errno != ENOENT) {
         int error = errno;
         log.add(errorText(error, "Deleting Extra File", joinPath(destPath, entry.name)));
         // An extra that stays is a mirror left incomplete.

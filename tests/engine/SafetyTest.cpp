@@ -405,6 +405,8 @@ TEST_F(SafetyTest, TreeDeeperThanPathMaxIsCopied) {
     for (const auto& root : {src_, dst_}) {
         int parent = ::open(root.c_str(), O_RDONLY | O_DIRECTORY);
         EXPECT_TRUE(removeTree(parent, level));
+        // Removed again (another run, or a listing older than the removal): nothing to do.
+        EXPECT_TRUE(removeTree(parent, level));
         ::close(parent);
     }
 }
