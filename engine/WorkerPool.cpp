@@ -58,7 +58,14 @@ void WorkerPool::workLoop() {
 }
 
 void WorkerPool::parallelFor(std::size_t count, const std::function<void(std::size_t)>& body) {
-    if (count < 2 || threads_.size() < 2) {
+    // Only workers that are idle now are asked to help: a helper queued behind busy workers
+    // starts late, and a caller waiting for it holds up a worker that could work.
+    std::size_t helpers = 0;
+    if (count > 1) {
+        std::lock_guard lock(mutex_);
+        helpers = std::min(count - 1, waiting_ > jobs_.size() ? waiting_ - jobs_.size() : 0);
+    }
+    if (helpers == 0) {
         for (std::size_t i = 0; i < count; ++i) {
             body(i);
         }
@@ -82,19 +89,6 @@ void WorkerPool::parallelFor(std::size_t count, const std::function<void(std::si
             }
         }
     };
-    // Only workers that are idle now are asked to help: a helper queued behind busy workers
-    // starts late, and a caller waiting for it holds up a worker that could work.
-    std::size_t helpers = 0;
-    {
-        std::lock_guard lock(mutex_);
-        helpers = std::min(count - 1, waiting_ > jobs_.size() ? waiting_ - jobs_.size() : 0);
-    }
-    if (helpers == 0) {
-        for (std::size_t i = 0; i < count; ++i) {
-            body(i);
-        }
-        return;
-    }
     auto shared = std::make_shared<Shared>();
     shared->count = count;
     shared->body = &body;
