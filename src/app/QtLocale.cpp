@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QTime>
 
+#include "QtText.h"
+
 namespace zantrel::app {
 namespace {
 
@@ -13,14 +15,10 @@ int qtDay(int dayOfWeek) {
     return dayOfWeek == 0 ? 7 : dayOfWeek;
 }
 
-QString fromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 int compareWith(Qt::CaseSensitivity sensitivity, std::string_view left, std::string_view right) {
     QCollator collator(QLocale::system());
     collator.setCaseSensitivity(sensitivity);
-    int result = collator.compare(fromUtf8(left), fromUtf8(right));
+    int result = collator.compare(qs(left), qs(right));
     return (result > 0) - (result < 0);
 }
 

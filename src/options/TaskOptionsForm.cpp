@@ -16,15 +16,14 @@
 #include "OptionPages.h"
 #include "PageBuilder.h"
 #include "PromptService.h"
+#include "QtText.h"
 #include "SpinField.h"
 #include "TaskTexts.h"
 
 namespace zantrel::options {
 namespace {
 
-QString qs(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+using app::qs;
 
 CalendarDate today() {
     const QDate date = QDate::currentDate();

@@ -35,6 +35,7 @@
 #include "ErrorReporter.h"
 #include "PromptService.h"
 #include "PropsRules.h"
+#include "QtText.h"
 #include "SystemInfo.h"
 #include "TTaskItem.h"
 #include "TTrigger.h"
@@ -56,9 +57,7 @@ namespace {
 constexpr int kMaxCommentCharacters = 128;
 const char* const kCaption = "Task Properties";
 
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using app::qs;
 
 QDate qDateOf(TDateTime value) {
     const scheduler::DateTimeParts parts = scheduler::DecodeDateTime(value);
@@ -178,9 +177,7 @@ QWidget* TPropsDlg::buildTaskPage() {
         row->addWidget(button);
         return row;
     };
-    auto* tip = new QLabel(QString::fromUtf8(scripts::kDirectoryTip.data(),
-                                             static_cast<qsizetype>(scripts::kDirectoryTip.size())),
-                           page);
+    auto* tip = new QLabel(qs(scripts::kDirectoryTip), page);
     tip->setWordWrap(true);
     edtCreator_ = new QLineEdit(page);
     edtCreator_->setObjectName("edtCreator");

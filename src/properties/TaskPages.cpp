@@ -20,6 +20,7 @@
 
 #include "DialogParts.h"
 #include "Locale.h"
+#include "QtText.h"
 #include "TTaskItem.h"
 #include "TTrigger.h"
 #include "TTriggers.h"
@@ -46,9 +47,7 @@ const QStringList kTriggerKinds = {"Once",
                                    "At system startup",
                                    "At logon"};
 
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using app::qs;
 
 QWidget* row(QWidget* parent, std::initializer_list<QWidget*> widgets) {
     auto* holder = new QWidget(parent);

@@ -30,6 +30,7 @@
 #include "LocalComputer.h"
 #include "NumberBox.h"
 #include "PromptService.h"
+#include "QtText.h"
 #include "TTaskItem.h"
 #include "TTaskScheduler.h"
 #include "TTrigger.h"
@@ -88,13 +89,7 @@ TDateTime now() {
     return scheduler::LocalDateTime(std::time(nullptr));
 }
 
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-QString qs(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+using app::qs;
 
 // The flags of the checked boxes: box i carries flag 1 << i.
 template <std::size_t N>
@@ -300,10 +295,7 @@ QWidget* TNewTaskWizard::buildCustomDataPage() {
     edtDestinationDirectory_ = addDirectoryRow("edtDestinationDirectory", "btnBrowseDestination",
                                                "&Destination directory:");
     layout->addSpacing(12);
-    auto* tip =
-        wrappedLabel(QString::fromUtf8(scripts::kDirectoryTip.data(),
-                                       static_cast<qsizetype>(scripts::kDirectoryTip.size())),
-                     page);
+    auto* tip = wrappedLabel(qs(scripts::kDirectoryTip), page);
     tip->setObjectName("lblDirectoryTip");
     layout->addWidget(tip);
     layout->addStretch();
